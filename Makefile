@@ -1,0 +1,39 @@
+# Front door of the build. `make demo` starts LISTMAKR on the sample
+# catalog; `make test` installs what the tests need, builds and runs them.
+BUILD ?= build
+PREFIX ?= /usr/local
+CMAKE_FLAGS ?=
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all test bench demo install fuzz deps clean
+
+all: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+deps:
+	@sh scripts/ensure-deps
+
+test: deps all
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: all
+	@sh scripts/run-bench $(BUILD)
+
+demo: all
+	@sh scripts/demo $(BUILD)
+
+install: all
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+fuzz: deps
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKRV_FUZZ=ON \
+	    -DKRV_TESTS=ON -DKRV_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	@sh scripts/run-fuzz build-fuzz $${FUZZ_SECONDS:-20}
+
+clean:
+	rm -rf $(BUILD) build-asan build-fuzz

@@ -1,0 +1,51 @@
+// Files and drives service: DOS file names on the host file system.
+//
+// A name with a drive letter ("B:DATA.DIR", "C:\CAT\X.DIR") lives in the
+// host directory that KRVDRIVE_<letter> names; drive C defaults to "/".
+// Other names are host paths. Backslashes and slashes both separate
+// directories. Existing path components are matched without regard to case
+// (exact spelling first, else the first in sorted order); a final component
+// that does not exist is created as given.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace plat {
+
+// Host path for a DOS-style name; empty when the drive letter has no
+// mapping.
+std::string host_path(const char* name);
+
+// fopen through host_path. Modes as fopen ("rb", "wb", "r+b", "ab").
+// Null when the file cannot be opened (errno kept).
+FILE* file_open(const char* name, const char* mode);
+// fclose that reports a failed flush or close as non-zero.
+int file_close(FILE* fp);
+
+enum class FileKind { missing, regular, directory, device, pipe, other };
+FileKind file_kind(const char* name);
+// True when both names exist and are the same file (device and inode).
+bool same_file(const char* a, const char* b);
+
+int file_rename(const char* from, const char* to);  // 0 on success
+int file_remove(const char* name);                  // 0 on success
+
+// DOS function 36h for drive d (1 = A, 0 = current): AX = 0xFFFF when the
+// drive does not exist; *crit_error set when a mapped drive's folder is
+// missing or unreadable (the drive does not answer).
+struct DiskFree {
+    uint16_t ax;              // sectors per cluster, or 0xFFFF
+    uint32_t free_bytes;      // capped at 0xFFFFFFFF
+    uint32_t total_bytes;
+};
+DiskFree disk_free(int drive, bool* crit_error);
+int current_drive();          // DOS function 19h: 2 (C)
+void disk_reset();            // DOS function 0Dh: nothing
+
+// Working directory with "/" at its end.
+std::string current_directory();
+// The running executable's path.
+std::string program_path();
+
+}  // namespace plat

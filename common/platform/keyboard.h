@@ -1,0 +1,41 @@
+// Keyboard service: DOS and BIOS keyboard functions over the terminal's
+// input, decoded into PC key codes by the key decoder (key_decoder.h).
+//
+// A character key is its byte; an extended key is delivered by the DOS
+// functions as 0 followed by its scan code, by the BIOS functions as one
+// scan/character word with character 0. Every reader paints the video
+// buffer before it waits.
+#pragma once
+#include <cstdint>
+
+namespace plat {
+
+// DOS function 6 with DL = 0xFF: the next input byte, or -1 when none is
+// waiting. Does not wait.
+int dos_poll_char();
+// DOS function 7: wait for the next input byte, no echo.
+uint8_t dos_read_char();
+// DOS function 0Bh: 1 when a byte is waiting, else 0. A waiting Ctrl-C
+// (byte 3) is taken and the Ctrl-Break handler is run, as DOS does.
+int dos_key_status();
+
+// INT 16h function 1: true when a key is waiting; *key gets its
+// scan*256+char word without taking it.
+bool bios_key_waiting(uint16_t* key);
+// INT 16h function 0: wait for and take a key (scan*256 + char).
+uint16_t bios_read_key();
+
+// Ctrl-Break: SIGINT runs the installed handler (the program goes on when
+// it returns non-zero). Without a handler SIGINT ends the program with the
+// terminal restored and exit status 1.
+using BreakHandler = int (*)();
+void set_ctrl_break_handler(BreakHandler handler);
+
+// DOS BREAK state (function 33h): kept by the layer, no other effect.
+bool get_break_state();
+void set_break_state(bool on);
+
+// Lone-Esc timeout in milliseconds (default 50).
+void set_escape_timeout(int ms);
+
+}  // namespace plat

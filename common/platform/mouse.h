@@ -1,0 +1,18 @@
+// Mouse service: INT 33h functions 0, 5 and 0Bh over the terminal's SGR
+// mouse reports. One cell of pointer motion counts 8 motion units in each
+// direction.
+#pragma once
+#include <cstdint>
+
+namespace plat {
+
+// Function 0: reset and status. 0xFFFF when a mouse is there (reporting
+// turned on), 0 when not (standard input not a terminal, or TERM=dumb).
+uint16_t mouse_reset();
+// Function 5: number of presses of button (0 left, 1 right) since the last
+// call for that button.
+uint16_t mouse_presses(uint16_t button);
+// Function 0Bh: motion counters since the last call (CX, DX).
+void mouse_motion(int16_t* dx, int16_t* dy);
+
+}  // namespace plat
