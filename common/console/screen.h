@@ -1,0 +1,156 @@
+// Screen output layer: a text screen of screen_rows x screen_cols cells, a
+// software cursor (cursor_ofs), four attribute roles and five screen
+// writing methods: 0 "DOS" (ANSI sequences through the DOS console) and the
+// direct methods 1 "MDA", 2 "CGA", 3 "EGA", 4 "VGA" (cells written into the
+// text buffer of plat::video_cells()).
+//
+// Most writers take a to_screen flag: non-zero writes to the screen, 0
+// writes to list_stream (the listing stream; standard output when no
+// listing is open), so one routine serves the screen and printed or disk
+// listings. With to_screen 0 the clearing and positioning routines do
+// nothing.
+//
+// Text convention of scr_puts: "\n" ends the line, "\f" switches to the
+// highlight role, "\t" back to the attribute in force when the string began
+// (method 0: the normal role).
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+namespace krv {
+
+// Screen writing methods (values of cur_method).
+enum : uint16_t {
+    METHOD_DOS = 0,
+    METHOD_MDA = 1,
+    METHOD_CGA = 2,
+    METHOD_EGA = 3,
+    METHOD_VGA = 4,
+    METHOD_NOT_SET = 0xFFFF,  // start-up word: let KRVDISP choose
+};
+
+// Attribute roles of scr_set_role; colour-table entry 4 is the border.
+enum : uint16_t {
+    ROLE_NORMAL = 0,
+    ROLE_HIGHLIGHT = 1,
+    ROLE_STATUS = 2,
+    ROLE_SELECTOR = 3,
+    COLOUR_BORDER = 4,
+};
+
+// scr_message flag bits.
+enum : uint16_t {
+    MSG_LAST_ROW = 1,  // last row of the screen; the answering key is returned
+    MSG_NO_ALARM = 2,
+    MSG_NO_WAIT = 4,   // no " - hit any key" and no wait
+    MSG_NO_NEWLINE = 8,
+};
+
+constexpr int NUM_BUF_SIZE = 512;
+
+// ---- Screen state ----
+extern uint16_t cur_method;      // method in force (configuration word)
+extern uint16_t menu_method;     // method shown in the video board menu
+extern uint16_t startup_method;  // method chosen at start-up (KRVDISP)
+extern uint16_t text_seg;        // 0, 0xB000, 0xB800, 0xB800, 0xB800
+extern uint16_t startup_seg;     // text_seg of startup_method
+extern uint16_t cursor_ofs;      // 2 * (row * screen_cols + col), all methods
+extern uint16_t screen_rows;     // working copy of screen_height
+extern uint16_t screen_cols;     // working copy of screen_width
+extern uint16_t centre_col;      // screen_cols / 2
+extern uint16_t scroll_top;      // first row that scrolls
+extern uint16_t msg_row;         // row of the next status message
+extern uint16_t below_menu_used; // something was written below a menu
+extern uint8_t cur_attr;         // attribute of plain character output
+extern uint8_t attr_normal;
+extern uint8_t attr_highlight;
+extern uint8_t attr_status;
+extern uint8_t attr_selector;    // 0x50 before the colours are applied
+extern uint16_t blank_cell;      // attr_normal * 256 + 0x20
+extern uint16_t cga_mode_on;     // 0x2D, or 0x29 with colour
+extern uint16_t cga_mode_off;    // 0x01
+extern uint16_t last_role;       // role last selected by scr_set_role
+
+// The 512-byte shared scratch text buffer (never null).
+extern char* num_buf;
+
+// The listing stream that writers use with to_screen 0; standard output
+// (stdout) at start and whenever no listing is open. Standard output goes
+// through the console layer (in a direct method it lands in the text
+// buffer at the cursor), any other stream is written with stdio.
+extern FILE* list_stream;
+
+// Menu engine state, kept here because scr_clear and scr_make_room clear
+// menu_drawn: a menu is on screen; menu_bottom: the row below its frame.
+extern uint16_t menu_drawn;
+extern uint16_t menu_bottom;
+
+// ---- Console settings (configuration record fields) ----
+extern uint16_t use_colour;     // "Use color": 0 monochrome, 1 colour
+extern uint16_t snow_suppress;  // "Suppress snoW on CGA"
+extern uint16_t raw_output;     // "Raw Mode screen output"
+extern uint16_t size_call_on;   // "Use BIOS call to set screen size"
+extern uint16_t size_call_ax;   // "AX value for BIOS call"
+extern uint16_t screen_width;   // "Screen wIdth", default 80
+extern uint16_t screen_height;  // "Screen Height", default 25
+extern uint16_t exit_call_ax;   // "AX value for BIOS call on exit or push-to-DOS"
+
+// "Set Colors": fifteen words in configuration-file order: five styles
+// (0 none, 1 bold, 2 blink, 3 bold+blink), five foregrounds, five
+// backgrounds (0-7: black, red, green, yellow, blue, magenta, cyan, white)
+// for normal text, highlights, status info, selector bar and border.
+struct ColourTable {
+    uint16_t style[5];
+    uint16_t fg[5];
+    uint16_t bg[5];
+};
+static_assert(sizeof(ColourTable) == 30, "colour table is 30 bytes in the file");
+extern ColourTable colour_table;
+// The defaults: styles 0,1,0,0,0; fg 7,7,0,0,0; bg 0,0,7,5,0.
+extern const ColourTable colour_table_defaults;
+
+// ---- Routines (widths and counts 16-bit signed) ----
+void scr_clear(uint16_t to_screen = 1);
+void scr_clear_eol(uint16_t to_screen = 1);
+void scr_erase(int16_t n, uint16_t to_screen = 1);
+void scr_set_cursor(uint16_t flag = 1);
+void scr_make_room(int16_t n);
+void scr_spaces(int16_t n, uint16_t to_screen = 1);
+void scr_putc(char c, uint16_t to_screen = 1);
+void scr_puts(const char* s, uint16_t to_screen = 1);
+void scr_puts_hl(const char* s);
+void scr_putn(int16_t n, const char* s, uint16_t to_screen = 1);
+void scr_putn_hl(int16_t n, const char* s);
+void scr_recolour(int16_t n);
+void scr_newline(uint16_t to_screen = 1);
+void scr_cr();
+void scr_goto(int16_t col, int16_t row, uint16_t flag = 1);
+void scr_clear_rows(int16_t first, int16_t last);
+
+struct CursorPos {
+    uint16_t row;
+    uint16_t col;
+};
+CursorPos scr_cursor_pos();
+
+void scr_msg_line();
+void scr_beep();
+// Returns the key that answered the message when flags has MSG_LAST_ROW
+// and no MSG_NO_WAIT; otherwise 0.
+uint16_t scr_message(const char* msg, uint16_t flags);
+int16_t scr_print_long(int32_t v, int16_t width, uint16_t to_screen = 1);
+int16_t scr_print_int(int16_t v, int16_t width, uint16_t to_screen = 1);
+void scr_puts_nl(const char* s, uint16_t to_screen = 1);
+void scr_set_role(uint16_t role);
+uint8_t scr_role_attr(uint16_t entry);
+void scr_apply_colours(uint16_t flag);
+void display_setup(uint16_t* m);
+void display_restore();
+void buf_insert_char(char* buf, char c, int16_t pos, int16_t len);
+
+// Write bytes to list_stream (standard output through the console layer).
+// Used by the to_screen 0 paths; other listing code may use them too.
+void list_write(const char* s, size_t n);
+void list_puts(const char* s);
+
+}  // namespace krv
