@@ -1,0 +1,87 @@
+// The in-memory catalog of LISTMAKR and NOTELOAD: tables sized by the
+// configured maxima, their allocation and release, the database loader
+// getkrv with its checks and messages, the empty state, the statistics
+// display and the two guards against an empty catalog.
+//
+// Ownership: every subdirectory name, comment and category is the
+// catalog's own heap copy (malloc), released by release_catalog_text.
+// Empty state: n_disks 0, n_files 0, n_subdirs 1 with subdirectory 0
+// "Root" on disk 0. While no tables exist every capacity and count is 0.
+//
+// A loaded catalog always keeps the invariants the loader checks: every
+// disk index is below n_disks, every subdirectory index below n_subdirs,
+// every archive index below n_files (a file that breaks one is a read
+// error), so code walking the tables may index them without checking.
+#pragma once
+#include <cstdint>
+
+#include "catalog/db_format.h"
+
+namespace krv {
+
+struct spec_node;
+
+// ---- Tables (all zero-filled when allocated) ----
+extern DiskEntry* disk_table;    // cap_disks entries
+extern FileEntry* file_table;    // cap_files entries
+extern char** subdir_names;      // cap_subdirs path texts
+extern uint16_t* subdir_disks;   // cap_subdirs disk indexes
+extern uint16_t* sel_index;      // max(cap_files, cap_disks) entry numbers
+
+// ---- Counts and capacities ----
+extern uint16_t n_disks;
+extern uint16_t n_subdirs;
+extern uint16_t n_files;
+extern uint16_t cap_disks;
+extern uint16_t cap_subdirs;
+extern uint16_t cap_files;  // 0: no tables exist
+// Entries sel_index has room for.
+uint32_t sel_index_capacity();
+
+// ---- State ----
+extern uint16_t unsaved_changes;      // the catalog differs from its file
+extern uint16_t load_without_prompt;  // next getkrv loads db_name without asking
+extern uint16_t have_subset;          // a file subset exists (selection)
+
+// Operation codes of catalog_setup.
+enum : uint16_t {
+    SETUP_START = 0,        // defaults, configuration file, tables, database load
+    SETUP_REALLOC = 1,      // reallocate if the limits changed
+    SETUP_NOTHING = 2,
+    SETUP_CNF_AND_DB = 3,   // configuration file, then the database named after it
+    SETUP_START_NO_DB = 4,  // as 0 without the database load
+    SETUP_REALLOC_STATS = 5 // reallocate if the limits changed, then statistics
+};
+
+// Free far-heap bytes at or below which the smaller default maxima apply.
+inline constexpr uint32_t SMALL_MEMORY_LIMIT = 119000;
+
+// ---- Routines (menu routines take a pointer to their 16-bit argument) ----
+
+// Result 0, or 1 when memory could not be allocated and the user chose to
+// stay (answering Yes ends the program with exit status 1).
+int catalog_setup(const uint16_t* op);
+// which 0: ask for a database name (unless load_without_prompt) and load
+// it; non-zero: ask for an input configuration file name and run
+// catalog_setup operation 3. Always returns 0.
+int getkrv(const uint16_t* which);
+// Frees every subdirectory name, comment and category; counts to 0.
+void release_catalog_text();
+// Subdirectory 0 becomes a new copy of "Root" on disk 0, n_subdirs 1.
+// Does nothing while no tables exist.
+void make_empty_catalog();
+void show_statistics();
+// 0 when there are files; else "No files in database" (flags 4) and 1.
+int require_files();
+// 0 when there are disks; else "No disks in database" (flags 4) and 1.
+int require_disks();
+
+// File-specification lists that catalog_setup re-packs before it
+// allocates the tables (besides cfg_exception_list). A program registers
+// the address of each list variable it keeps once at start; at most 8.
+void register_spec_list(spec_node** list);
+// Copies every node of *list into a new block and relinks the list.
+// Returns 0, or 1 when memory ran out (the list is then unchanged).
+int repack_spec_list(spec_node** list);
+
+}  // namespace krv

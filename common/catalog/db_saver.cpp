@@ -1,0 +1,4 @@
+// The database saver (db_saver.h).
+#include "catalog/db_saver.h"
+
+#include "catalog/catalog.h"

@@ -1,0 +1,63 @@
+// The configuration file (default KORVINAL.CNF) and the file names every
+// program starts with: getconf reads the file, save_config writes it,
+// ask_cfg_name and ask_db_name are the two name prompts, and
+// set_startup_names derives cfg_name and db_name from KRVICNF, KRVIDIR
+// and the working directory.
+//
+// File layout, one item after the other (a line ends with one line feed):
+//   "KRVCONfig" line; three drive-letter bytes; 26 macro lines (Alt+A
+//   first); flags, one byte each ("N" 0, "Y" 1, "M" 2) and a zero byte;
+//   archive-extension flags the same way and a zero byte; words, each the
+//   byte "V" and a little-endian word, and a zero byte; colour_table, 30
+//   bytes; the exception list, a name line and an extension line per
+//   record, then two empty lines; four text lines.
+// The flag, extension and word sections are open-ended on reading: a zero
+// byte ends one early (the other values keep theirs), bytes beyond the
+// known entries are skipped up to and including the zero byte. Words that
+// index tables are brought into range as they are read.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+namespace krv {
+
+// Longest file name held in cfg_name and db_name; each is a block of
+// FILE_NAME_MAX + 1 bytes (malloc), replaced as a whole when a new name is
+// made.
+inline constexpr int FILE_NAME_MAX = 255;
+extern char* cfg_name;  // current configuration file name
+extern char* db_name;   // current database file name
+
+inline constexpr char DEFAULT_CFG_FILE[] = "KORVINAL.CNF";
+inline constexpr char DEFAULT_DB_FILE[] = "KORVINAL.DIR";
+inline constexpr char CFG_MAGIC[] = "KRVCONfig";
+
+// Section sizes as this system writes them.
+inline constexpr int CFG_FLAG_SECTION = 37;
+inline constexpr int CFG_EXT_SECTION = 10;
+inline constexpr int CFG_WORD_SECTION = 73;
+
+// ask points to 0: first ask for the input configuration file name;
+// non-zero: use cfg_name. Result 0 on success, 1 on any failure or cancel.
+int getconf(const uint16_t* ask);
+// Asks for the output name and writes the file. 0 saved, 1 not saved.
+int save_config();
+// The file itself, without prompt and drive check: 0 saved, 1 failed
+// (the messages of save_config are shown).
+int write_config_file(const char* name);
+// dir 0 input, 1 output: edits cfg_name / db_name in place at the cursor;
+// a cancel sets edit_aborted. Returns the key that ended the edit.
+uint16_t ask_cfg_name(uint16_t dir);
+uint16_t ask_db_name(uint16_t dir);
+
+// Names at start-up: cfg_name from KRVICNF, db_name from KRVIDIR, each
+// completed with the working directory and the default file name. When the
+// working directory cannot be found, "Unable to determine current working
+// directory" is shown and the names stay as they are. Returns 0, or 1 when
+// the names were not set.
+int set_startup_names();
+// Replaces *name (cfg_name or db_name) by a copy of text (cut to
+// FILE_NAME_MAX). Returns 0, or 1 when memory ran out (name unchanged).
+int set_file_name(char** name, const char* text);
+
+}  // namespace krv
