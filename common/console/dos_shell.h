@@ -1,0 +1,14 @@
+// The DOS shell: hands the screen back, runs the command processor until
+// the user types EXIT, and sets the screen up again.
+#pragma once
+#include <cstdint>
+
+namespace krv {
+
+// Runs COMSPEC (else SHELL, else /bin/sh) with the program's environment;
+// with "Change Prompt in DOS shell" on, its prompt says "EXIT to return>".
+// Returns 0 when the command processor ran, 1 when it could not be started
+// (the failure message has been shown).
+uint16_t shell_to_dos();
+
+}  // namespace krv
