@@ -135,9 +135,11 @@ CursorPos scr_cursor_pos();
 
 void scr_msg_line();
 void scr_beep();
-// Returns the key that answered the message when flags has MSG_LAST_ROW
-// and no MSG_NO_WAIT; otherwise 0.
+// Shows a status message (flag bits MSG_*). Returns the key that answered
+// it (0 with MSG_NO_WAIT); a Ctrl-C answer sets break_request.
 uint16_t scr_message(const char* msg, uint16_t flags);
+// The number printers return the number of characters written, padding
+// included. scr_print_long pads on the left only.
 int16_t scr_print_long(int32_t v, int16_t width, uint16_t to_screen = 1);
 int16_t scr_print_int(int16_t v, int16_t width, uint16_t to_screen = 1);
 void scr_puts_nl(const char* s, uint16_t to_screen = 1);
