@@ -24,7 +24,7 @@ namespace krv {
 // Longest file name held in cfg_name and db_name; each is a block of
 // FILE_NAME_MAX + 1 bytes (malloc), replaced as a whole when a new name is
 // made.
-inline constexpr int FILE_NAME_MAX = 255;
+inline constexpr int FILE_NAME_MAX = 255;  // NAME_MAX_LEN of console/file_names.h
 extern char* cfg_name;  // current configuration file name
 extern char* db_name;   // current database file name
 

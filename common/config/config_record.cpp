@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "console/list_editor.h"
 #include "platform/memory.h"
 
 namespace krv {
@@ -164,10 +165,25 @@ void reset_config_defaults() {
 
 }  // namespace krv
 
-// The exception-list routines need the list editor's spec_node; until
-// that header is in they leave the list empty.
 namespace krv {
-void spec_list_free(spec_node** list) { *list = nullptr; }
-int spec_list_append(spec_node**, const char*, const char*) { return 1; }
-void set_default_exception_list() {}
+
+void spec_list_free(spec_node** list) {
+    list_free(*list);
+    *list = nullptr;
+}
+
+int spec_list_append(spec_node** list, const char* name, const char* ext) {
+    spec_node* node = spec_node_new(name, ext);
+    if (!node) return 1;
+    spec_node** tail = list;
+    while (*tail) tail = &(*tail)->next;
+    *tail = node;
+    return 0;
+}
+
+void set_default_exception_list() {
+    spec_list_free(&cfg_exception_list);
+    spec_list_append(&cfg_exception_list, "COMMAND", "COM");
+}
+
 }  // namespace krv
