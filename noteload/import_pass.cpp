@@ -1,0 +1,103 @@
+// Matching comment-file lines to catalog files and updating their texts.
+#include "import_pass.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "catalog/compare_files.h"
+#include "console/screen.h"
+#include "console/sort.h"
+#include "import_reader.h"
+
+namespace noteload {
+
+using namespace krv;
+
+namespace {
+
+// Replaces *text by a copy of value.
+void replace_text(char** text, const char* value) {
+    char* copy = strdup(value);
+    if (!copy) out_of_memory();
+    free(*text);
+    *text = copy;
+    unsaved_changes = 1;
+}
+
+// Gives one matching entry the texts of a line.
+void update_entry(FileEntry* f, const Layout& lay, const char* comment, const char* category,
+                  Counts* counts) {
+    if (comment[0] && (lay.replace || !f->comment)) {
+        replace_text(&f->comment, comment);
+        ++counts->comments;
+        if (lay.common_category && (lay.replace || !f->category))
+            replace_text(&f->category, lay.common_category);
+    }
+    if (category[0] && (lay.replace || !f->category)) {
+        replace_text(&f->category, category);
+        ++counts->categories;
+    }
+}
+
+// Every catalog file named name.ext gets the line's texts.
+void update_matches(const LetterTable& letters, const char* name, const char* ext,
+                    const Layout& lay, const char* comment, const char* category,
+                    Counts* counts) {
+    unsigned char c = static_cast<unsigned char>(name[0]);
+    for (uint32_t i = letters.first[c]; i < letters.last[c]; ++i) {
+        FileEntry* f = &file_table[sel_index[i]];
+        int order = strcmp(name, f->name);
+        if (order == 0) order = strcmp(ext, f->ext);
+        if (order < 0) return;
+        if (order == 0) update_entry(f, lay, comment, category, counts);
+    }
+}
+
+}  // namespace
+
+// Sorts every file entry number by name, then extension, into sel_index
+// and notes where each first letter starts.
+void build_index(LetterTable* letters) {
+    sort_keys[0] = {SORT_NAME, 1};
+    sort_keys[1] = {SORT_EXT, 1};
+    sort_key_count = 2;
+    for (uint16_t i = 0; i < n_files; ++i) sel_index[i] = i;
+    scr_puts("Sorting...");
+    krv::qsort(sel_index, n_files, compare_files);
+    for (int c = 0; c < 256; ++c) {
+        letters->first[c] = 1;
+        letters->last[c] = 0;
+    }
+    for (uint16_t i = 0; i < n_files; ++i) {
+        unsigned char c = static_cast<unsigned char>(file_table[sel_index[i]].name[0]);
+        if (letters->last[c] < letters->first[c]) letters->first[c] = i;
+        letters->last[c] = static_cast<uint16_t>(i + 1);
+    }
+}
+
+// Reads the whole comment file and updates the catalog.
+Counts process_file(FILE* fp, const Layout& lay, const LetterTable& letters) {
+    Counts counts;
+    char line[IMPORT_LINE_MAX + 1];
+    char comment[FIELD_MAX + 1], category[FIELD_MAX + 1];
+    char name[DB_NAME_FIELD], ext[DB_EXT_FIELD];
+    scr_puts("\nProcessing...");
+    int len;
+    while ((len = read_import_line(fp, lay.strip_high, line)) >= 0) {
+        ++counts.lines;
+        if (len < lay.first_text_col) continue;
+        extract_name(line, len, lay.dotted, lay.name_col, lay.ext_col, name, ext);
+        comment[0] = category[0] = 0;
+        if (lay.comment_col >= 0)
+            extract_field(line, len, lay.comment_col, lay.comment_end, comment);
+        if (lay.category_col >= 0)
+            extract_field(line, len, lay.category_col, lay.category_end, category);
+        if (!comment[0] && !category[0]) continue;
+        ++counts.with_text;
+        update_matches(letters, name, ext, lay, comment, category, &counts);
+    }
+    return counts;
+}
+
+
+}  // namespace noteload

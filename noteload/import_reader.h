@@ -1,0 +1,39 @@
+// Reading a comment file: the line reader and the field extraction that
+// NOTELOAD's passes use. Both work on plain bytes and know nothing of the
+// catalog, so they can be tried on any input.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+namespace noteload {
+
+// Characters an import line holds at most (after tab expansion).
+inline constexpr int IMPORT_LINE_MAX = 254;
+// Characters a comment or category taken from a line holds at most.
+inline constexpr int FIELD_MAX = 64;
+
+// Reads one line into buf (room for IMPORT_LINE_MAX + 1 bytes): each byte
+// masked to 7 bits when strip_high is set, a tab turned into blanks up to
+// the next multiple-of-8 column, the line feed ending the line and not
+// kept. A line longer than IMPORT_LINE_MAX characters is cut there and the
+// rest of it is read as the next line. Returns the line's length, or -1 at
+// the end of the file; a last line without a line feed is not returned.
+int read_import_line(FILE* fp, bool strip_high, char* buf);
+
+// The text of a field from column start to column end (both counted from
+// 0, end included) of a line of len characters, into out (room for
+// FIELD_MAX + 1): nothing when the line does not reach beyond start;
+// otherwise blanks from start are skipped (not beyond end), the text up to
+// end or the end of the line is taken, at most FIELD_MAX characters, and
+// trailing blanks, control characters, 127 and 255 bytes are removed.
+// Returns the length of out (0: empty).
+int extract_field(const char* line, int len, int start, int end, char* out);
+
+// Name and extension of a line, upper-cased, into name (9 bytes) and ext
+// (4 bytes). Dotted: the name and extension are one field "name.ext" from
+// name_col; otherwise 8 characters from name_col and 3 from ext_col, each
+// cut at the first blank or the end of the line.
+void extract_name(const char* line, int len, bool dotted, int name_col, int ext_col, char* name,
+                  char* ext);
+
+}  // namespace noteload
