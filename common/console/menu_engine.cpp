@@ -1,0 +1,376 @@
+// menu_run, menu_do and the drawing routines of the menu engine. The
+// engine walks the static menu tables; nothing else does.
+//
+// The selector bar is the item's label area recoloured with the selector
+// attribute (direct methods only); in method "DOS" the selection shows as
+// the terminal's cursor at the label. Each pass of menu_run redraws the
+// previous and the selected item, so in a direct method only the cells
+// whose attribute changed go out at the next paint.
+#include "console/menu_engine.h"
+
+#include <cstring>
+
+#include "console/keys.h"
+#include "console/line_editor.h"
+#include "console/list_editor.h"
+#include "console/screen.h"
+
+namespace krv {
+
+uint16_t menu_words[8] = {0, 1, 2, 3, 4, 5, 6, 0xFFFF};
+void (*menu_hook)() = nullptr;
+
+namespace {
+
+// How an item was chosen; decides where the selection goes afterwards.
+enum class act_mode { enter, space, hot_key, typed, esc };
+
+constexpr uint8_t CH_TOP_LEFT = 201, CH_HORIZONTAL = 205, CH_TOP_RIGHT = 187;
+constexpr uint8_t CH_VERTICAL = 186, CH_BOTTOM_LEFT = 200, CH_BOTTOM_RIGHT = 188;
+
+int16_t screen_col(int offset) { return static_cast<int16_t>(offset + centre_col); }
+
+// Number of choice texts before the empty one that ends the table.
+uint16_t choice_count(const char* const* choices) {
+    uint16_t n = 0;
+    while (choices[n] != nullptr && choices[n][0] != 0) ++n;
+    return n;
+}
+
+char* letter_text(const menu_item* item) {
+    auto* const* p = static_cast<char* const*>(item->target.data);
+    return p != nullptr ? *p : nullptr;
+}
+
+void draw_value(const menu_item* item) {
+    const void* data = item->target.data;
+    switch (item->kind) {
+        case kind_letter:
+        case kind_letter_hl: {
+            const char* s = letter_text(item);
+            char c[2] = {s != nullptr && s[0] ? s[0] : ' ', 0};
+            if (item->kind == kind_letter_hl) {
+                scr_putn_hl(1, c);
+                scr_putc(' ');
+            } else {
+                scr_putc(c[0]);
+                if (item->value_width > 1) scr_putc(' ');
+            }
+            break;
+        }
+        case kind_number_2:
+        case kind_number:
+        case kind_size_limit:
+            scr_print_long(*static_cast<const uint16_t*>(data), item->value_width);
+            break;
+        case kind_string: {
+            const char* s = static_cast<const char*>(data);
+            scr_putn(item->value_width, s[0] ? s : "(none)");
+            break;
+        }
+        case kind_yes_no:
+            scr_puts(*static_cast<const uint16_t*>(data) ? "YES" : " NO");
+            break;
+        case kind_no_yes:
+            scr_puts(*static_cast<const uint16_t*>(data) ? " NO" : "YES");
+            break;
+        case kind_choice: {
+            uint16_t index = *static_cast<const uint16_t*>(item->arg);
+            if (index >= choice_count(item->target.choices)) index = 0;
+            scr_putn(item->value_width, item->target.choices[index]);
+            break;
+        }
+        default:
+            break;  // lists, submenus, returns and actions show nothing
+    }
+}
+
+void draw_bar(const menu_item* item) {
+    scr_goto(screen_col(item->label_col + item->bar_ofs), item->row);
+    scr_recolour(item->bar_width);
+}
+
+int16_t edit_letter(menu_item* item) {
+    char* s = letter_text(item);
+    const uint16_t dflt = s != nullptr && s[0] ? static_cast<uint8_t>(s[0]) : ASK_NO_DEFAULT;
+    const uint16_t c = ask_key(dflt);
+    if (c < 'A' || c > 'Z' || s == nullptr) return MENU_REFUSED;
+    s[0] = static_cast<char>(c);
+    if (item->arg != nullptr) {
+        char* second = *static_cast<char* const*>(item->arg);
+        if (second != nullptr) second[0] = static_cast<char>(c);
+    }
+    return MENU_STAY;
+}
+
+int16_t edit_number(menu_item* item) {
+    auto* value = static_cast<uint16_t*>(item->target.data);
+    const int32_t v = get_number(*value, item->value_width);
+    if (number_error) return MENU_REFUSED;
+    *value = static_cast<uint16_t>(v);
+    return MENU_STAY;
+}
+
+// Esc gives the text back as it was: the field is edited in place.
+int16_t edit_string(menu_item* item) {
+    auto* text = static_cast<char*>(item->target.data);
+    char before[256];
+    std::memcpy(before, text, item->value_width + 1u);
+    const uint16_t flags = text[0] ? EDIT_OPTIONS : EDIT_PROMPT;
+    const uint16_t key =
+        edit_line(item->value_width, screen_col(item->value_col), item->row, text, flags);
+    if (key == KEY_ESC) std::memcpy(text, before, item->value_width + 1u);
+    return MENU_STAY;
+}
+
+}  // namespace
+
+int menu_length(const menu_item* menu) {
+    int n = 0;
+    while (!menu[n].last) ++n;
+    return n + 1;
+}
+
+void menu_draw_item(const menu_item* item) {
+    const char* label = item->label != nullptr ? item->label : "";
+    const int len = static_cast<int>(std::strlen(label));
+    scr_goto(screen_col(item->label_col), item->row);
+    const int before = item->hl_start < len ? item->hl_start : len;
+    if (before > 0) scr_putn(static_cast<int16_t>(before), label);
+    int used = before;
+    if (item->hl_len > 0) {
+        scr_putn_hl(item->hl_len, label + before);
+        used += item->hl_len;
+        // scr_putn_hl adds no blanks; keep the label area whole.
+        const int shown = len - before < item->hl_len ? len - before : item->hl_len;
+        if (shown < item->hl_len) scr_spaces(static_cast<int16_t>(item->hl_len - shown));
+    }
+    const int rest = item->bar_width - used;
+    if (rest > 0) scr_putn(static_cast<int16_t>(rest), used < len ? label + used : "");
+    if (item->kind == kind_label) return;
+    switch (item->kind) {
+        case kind_list:
+        case kind_submenu:
+        case kind_return:
+        case kind_action:
+            return;
+        default:
+            break;
+    }
+    scr_goto(screen_col(item->value_col), item->row);
+    draw_value(item);
+}
+
+void menu_draw_box(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+    menu_bottom = static_cast<uint16_t>(bottom + 1);
+    msg_row = menu_bottom;
+    if (cur_method == METHOD_DOS) return;
+    const int w = right - left + 1;
+    if (w < 2 || w > NUM_BUF_SIZE - 1) return;
+    auto line = [&](uint8_t first, uint8_t last, int16_t row) {
+        num_buf[0] = static_cast<char>(first);
+        std::memset(num_buf + 1, CH_HORIZONTAL, static_cast<size_t>(w - 2));
+        num_buf[w - 1] = static_cast<char>(last);
+        num_buf[w] = 0;
+        scr_goto(screen_col(left), row);
+        scr_putn(static_cast<int16_t>(w), num_buf);
+    };
+    line(CH_TOP_LEFT, CH_TOP_RIGHT, top);
+    for (int16_t r = static_cast<int16_t>(top + 1); r < bottom; ++r) {
+        scr_goto(screen_col(left), r);
+        scr_putc(static_cast<char>(CH_VERTICAL));
+        scr_goto(screen_col(right), r);
+        scr_putc(static_cast<char>(CH_VERTICAL));
+    }
+    if (bottom > top) line(CH_BOTTOM_LEFT, CH_BOTTOM_RIGHT, bottom);
+}
+
+void menu_clear_below() {
+    if (!menu_drawn) {
+        scr_clear(1);
+        msg_row = 0;
+    } else if (below_menu_used) {
+        scr_clear_rows(static_cast<int16_t>(menu_bottom), static_cast<int16_t>(screen_rows - 1));
+        msg_row = menu_bottom;
+    }
+    below_menu_used = 0;
+}
+
+int16_t menu_do(menu_item* item) {
+    if (cur_method != METHOD_DOS) draw_bar(item);
+    scr_goto(screen_col(item->value_col), item->row);
+    int16_t result = MENU_STAY;
+    switch (item->kind) {
+        case kind_letter:
+        case kind_letter_hl:
+            result = edit_letter(item);
+            break;
+        case kind_number_2:
+        case kind_number:
+        case kind_size_limit:
+            result = edit_number(item);
+            break;
+        case kind_string:
+            result = edit_string(item);
+            break;
+        case kind_list: {
+            auto* list = static_cast<spec_node**>(item->target.data);
+            uint16_t full_screen = 1;
+            *list = GET_LIST(list, &full_screen);
+            result = MENU_REDRAW;
+            break;
+        }
+        case kind_yes_no:
+        case kind_no_yes: {
+            auto* flag = static_cast<uint16_t*>(item->target.data);
+            *flag = *flag == 0 ? 1 : 0;
+            break;
+        }
+        case kind_choice: {
+            auto* index = static_cast<uint16_t*>(item->arg);
+            const uint16_t n = choice_count(item->target.choices);
+            *index = static_cast<uint16_t>(*index + 1 < n ? *index + 1 : 0);
+            break;
+        }
+        case kind_submenu:
+            menu_run(item->target.menu, 0);
+            result = MENU_REDRAW;
+            break;
+        case kind_return:
+            if (item->target.routine == nullptr) return MENU_LEAVE;
+            return item->target.routine(static_cast<const uint16_t*>(item->arg)) == 1 ? MENU_STAY
+                                                                                      : MENU_LEAVE;
+        case kind_action:
+            menu_clear_below();
+            scr_goto(0, static_cast<int16_t>(menu_bottom));
+            item->target.routine(static_cast<const uint16_t*>(item->arg));
+            below_menu_used = 1;
+            break;
+        case kind_label:
+            break;
+        default:
+            scr_message("Undefined case in menu_do", 0);
+            return MENU_LEAVE;
+    }
+    if (result == MENU_STAY) menu_draw_item(item);
+    return result;
+}
+
+void menu_run(menu_item* menu, int16_t with_hook) {
+    const int last = menu_length(menu) - 1;
+    menu_drawn = 0;
+    int sel = menu[0].current;
+    if (sel < 1 || sel > last) sel = 1;
+    int prev = sel;
+
+    // A move to an item that cannot be selected (or does not exist) is
+    // refused; the selection stays.
+    auto select = [&](int to) {
+        if (to >= 1 && to <= last && menu[to].right != 0) sel = to;
+        menu[0].current = static_cast<int8_t>(sel);
+    };
+
+    for (;;) {
+        if (!menu_drawn) {
+            scr_clear(1);
+            for (int i = 0; i <= last; ++i) menu_draw_item(&menu[i]);
+            menu_draw_box(menu[0].frame_left, menu[0].frame_top, menu[0].frame_right,
+                          menu[0].frame_bottom);
+            scroll_top = menu_bottom;
+            below_menu_used = 0;
+            menu_drawn = 1;
+        }
+        if (with_hook && menu_hook != nullptr) menu_hook();
+
+        if (prev != sel) menu_draw_item(&menu[prev]);
+        prev = sel;
+        menu_draw_item(&menu[sel]);
+        draw_bar(&menu[sel]);
+
+        const uint16_t key = get_key();
+        int acted = -1;
+        act_mode mode = act_mode::enter;
+        switch (key) {
+            case KEY_ENTER: acted = sel; mode = act_mode::enter; break;
+            case KEY_SPACE: acted = sel; mode = act_mode::space; break;
+            case KEY_ESC:
+                for (int i = 1; i <= last; ++i) {
+                    if (menu[i].kind == kind_return) {
+                        acted = i;
+                        break;
+                    }
+                }
+                if (acted < 0) return;
+                mode = act_mode::esc;
+                break;
+            case KEY_HOME:
+                for (int i = 1; i <= last; ++i) {
+                    if (menu[i].right != 0) {
+                        select(i);
+                        break;
+                    }
+                }
+                continue;
+            case KEY_END: select(last); continue;
+            case KEY_UP: select(menu[sel].up); continue;
+            case KEY_DOWN: select(menu[sel].down); continue;
+            case KEY_LEFT: select(menu[sel].left); continue;
+            case KEY_RIGHT: select(menu[sel].right); continue;
+            default: {
+                uint8_t c = static_cast<uint8_t>(key & 0xFF);
+                if (c == 0) continue;
+                if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+                for (int i = 1; i <= last; ++i) {
+                    if (menu[i].hot_key == c) {
+                        acted = i;
+                        mode = act_mode::hot_key;
+                        break;
+                    }
+                }
+                if (acted < 0) {
+                    if (menu[sel].kind < kind_yes_no) {
+                        push_key(static_cast<uint8_t>(key & 0xFF));
+                        acted = sel;
+                        mode = act_mode::typed;
+                    } else {
+                        scr_beep();
+                        continue;
+                    }
+                }
+                break;
+            }
+        }
+
+        menu_item* item = &menu[acted];
+        if (prev != acted) menu_draw_item(&menu[prev]);
+        prev = acted;
+        const int16_t result = menu_do(item);
+        if (result == MENU_LEAVE) return;
+        if (result == MENU_REFUSED) {
+            scr_beep();
+            continue;
+        }
+        if (result == MENU_REDRAW) menu_drawn = 0;
+        const uint8_t k = item->kind;
+        bool down = false;
+        switch (mode) {
+            case act_mode::enter:
+            case act_mode::typed:
+                down = true;
+                break;
+            case act_mode::space:
+                down = k == kind_yes_no || k == kind_no_yes;
+                break;
+            case act_mode::hot_key:
+                down = (k >= kind_number_2 && k <= kind_string) || k == kind_yes_no ||
+                       k == kind_no_yes;
+                break;
+            case act_mode::esc:
+                break;
+        }
+        sel = acted;
+        select(down ? item->down : acted);
+    }
+}
+
+}  // namespace krv
