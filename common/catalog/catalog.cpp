@@ -1,5 +1,30 @@
-// The in-memory catalog and its loader (catalog.h).
+// The in-memory catalog: table allocation (catalog_setup), the loader
+// getkrv with its checks and messages, release, statistics and the guards
+// (catalog.h).
+//
+// The loader reads straight into the tables through DbReader. Besides the
+// subdirectory-disk check that only marks a catalog inconsistent, every
+// index is checked against the counts as it is read (disk, subdirectory
+// and archive indexes, an archive entry that precedes its members and is
+// not a member itself), so that no code walking a loaded catalog can
+// index past a table; a file that breaks one is a read error.
 #include "catalog/catalog.h"
+
+#include <cinttypes>
+#include <cstdlib>
+#include <cstring>
+
+#include "config/config_file.h"
+#include "config/config_record.h"
+#include "console/dates.h"
+#include "console/drive_check.h"
+#include "console/file_names.h"
+#include "console/keys.h"
+#include "console/line_editor.h"
+#include "console/list_editor.h"
+#include "console/screen.h"
+#include "platform/files.h"
+#include "platform/memory.h"
 
 namespace krv {
 
@@ -17,5 +42,430 @@ uint16_t cap_files = 0;
 uint16_t unsaved_changes = 0;
 uint16_t load_without_prompt = 0;
 uint16_t have_subset = 0;
+
+namespace {
+
+constexpr const char* OUT_OF_MEMORY_LOAD =
+    "Out of memory in routine getkrv, quit and restart recommended";
+// The loader's read buffer; larger than a DOS stream buffer so that a big
+// catalog loads in few reads.
+constexpr size_t LOAD_BUFFER = 65536;
+
+spec_node** registered_lists[8];
+int registered_count = 0;
+
+char* copy_text(const char* s, size_t n) {
+    char* p = static_cast<char*>(malloc(n + 1));
+    if (p) {
+        memcpy(p, s, n);
+        p[n] = 0;
+    }
+    return p;
+}
+
+void free_tables() {
+    if (cap_files > 0) release_catalog_text();
+    free(sel_index);
+    free(subdir_names);
+    free(subdir_disks);
+    free(file_table);
+    free(disk_table);
+    sel_index = nullptr;
+    subdir_names = nullptr;
+    subdir_disks = nullptr;
+    file_table = nullptr;
+    disk_table = nullptr;
+    cap_files = cap_subdirs = cap_disks = 0;
+    n_files = n_subdirs = n_disks = 0;
+}
+
+// A zero-filled block of count elements, or null. A block larger than the
+// free far-heap figure is not handed out, as DOS would refuse it.
+void* table_block(uint32_t count, size_t size) {
+    uint64_t bytes = static_cast<uint64_t>(count) * size;
+    if (bytes > plat::free_memory()) return nullptr;
+    return calloc(count ? count : 1, size);
+}
+
+int allocate_tables() {
+    uint32_t sel = cfg_max_files > cfg_max_disks ? cfg_max_files : cfg_max_disks;
+    file_table = static_cast<FileEntry*>(table_block(cfg_max_files, sizeof(FileEntry)));
+    if (file_table) sel_index = static_cast<uint16_t*>(table_block(sel, sizeof(uint16_t)));
+    if (sel_index) subdir_names = static_cast<char**>(table_block(cfg_max_subdirs, sizeof(char*)));
+    if (subdir_names)
+        subdir_disks = static_cast<uint16_t*>(table_block(cfg_max_subdirs, sizeof(uint16_t)));
+    if (subdir_disks)
+        disk_table = static_cast<DiskEntry*>(table_block(cfg_max_disks, sizeof(DiskEntry)));
+    if (!disk_table) {
+        free_tables();
+        return 1;
+    }
+    cap_files = cfg_max_files;
+    cap_subdirs = cfg_max_subdirs;
+    cap_disks = cfg_max_disks;
+    return 0;
+}
+
+// The loader's progress, for the read-error message and the clean-up.
+struct LoadState {
+    int32_t nv = -1;  // disk entry last begun
+    int32_t ns = -1;  // subdirectory entry last read completely
+    int32_t nf = -1;  // file entry last begun
+    uint16_t disks = 0, subdirs = 0, files = 0;  // header counts
+};
+
+// Frees what a failed load copied and leaves the empty state.
+void fail_load(const LoadState& st) {
+    if (subdir_names)
+        for (int32_t i = 0; i <= st.ns && i < cap_subdirs; ++i) {
+            free(subdir_names[i]);
+            subdir_names[i] = nullptr;
+        }
+    if (file_table)
+        for (int32_t i = 0; i <= st.nf && i < cap_files; ++i) {
+            free(file_table[i].comment);
+            free(file_table[i].category);
+            file_table[i].comment = file_table[i].category = nullptr;
+        }
+    n_disks = n_files = n_subdirs = 0;
+    make_empty_catalog();
+}
+
+void label_of_file(uint16_t index, uint16_t disks, char out[DB_LABEL_FIELD]) {
+    uint16_t d = file_disk(file_table[index]);
+    if (d < disks)
+        label_padded(disk_table[d], out);
+    else
+        out[0] = 0;
+}
+
+void show_read_error(const LoadState& st) {
+    snprintf(num_buf, NUM_BUF_SIZE, "Error reading database, nv, ns, nf = %d, %d, %d.",
+             static_cast<int>(st.nv), static_cast<int>(st.ns), static_cast<int>(st.nf));
+    scr_message(num_buf, 0);
+    if (st.nf >= 1) {
+        const FileEntry& a = file_table[st.nf - 1];
+        const FileEntry& b = file_table[st.nf];
+        char la[DB_LABEL_FIELD], lb[DB_LABEL_FIELD];
+        label_of_file(static_cast<uint16_t>(st.nf - 1), st.disks, la);
+        label_of_file(static_cast<uint16_t>(st.nf), st.disks, lb);
+        snprintf(num_buf, NUM_BUF_SIZE,
+                 "Last good, first bad: %.8s.%.3s on %.11s and %.8s.%.3s on %.11s", a.name, a.ext,
+                 la, b.name, b.ext, lb);
+        scr_message(num_buf, MSG_NO_ALARM);
+    }
+}
+
+enum class Load { ok, read_error, out_of_memory };
+
+// Steps 9 to 11: the three tables. *bad_disk gets the disk of the first
+// file that fails the subdirectory-disk check, or -1.
+Load read_tables(DbReader& in, const DbHeader& h, LoadState& st, int32_t* bad_disk) {
+    for (uint16_t i = 0; i < h.n_disks; ++i) {
+        st.nv = i;
+        if (in.read_disk(&disk_table[i])) return Load::read_error;
+    }
+    // With no disks the root entry still names disk 0.
+    uint16_t disk_limit = h.n_disks > 0 ? h.n_disks : 1;
+    char line[DB_TEXT_MAX + 1];
+    for (uint16_t i = 0; i < h.n_subdirs; ++i) {
+        uint16_t len;
+        if (in.read_subdir(&subdir_disks[i], line, &len)) return Load::read_error;
+        if (subdir_disks[i] >= disk_limit) return Load::read_error;
+        subdir_names[i] = copy_text(line, len);
+        if (!subdir_names[i]) return Load::out_of_memory;
+        st.ns = i;
+    }
+    DbText comment, category;
+    for (uint16_t i = 0; i < h.n_files; ++i) {
+        st.nf = i;
+        FileEntry& f = file_table[i];
+        // A short entry shows as empty in the read-error message, never as
+        // what an earlier catalog left in the table.
+        memset(&f, 0, sizeof f);
+        if (in.read_file(&f, h.release1, &comment, &category)) return Load::read_error;
+        if (file_disk(f) >= h.n_disks) return Load::read_error;
+        if (is_member(f)) {
+            // The archive comes before its members and is not a member.
+            if (f.dir >= i || is_member(file_table[f.dir])) return Load::read_error;
+        } else if (f.dir >= h.n_subdirs) {
+            return Load::read_error;
+        }
+        if (comment.present && !(f.comment = copy_text(comment.text, comment.length)))
+            return Load::out_of_memory;
+        if (category.present && !(f.category = copy_text(category.text, category.length)))
+            return Load::out_of_memory;
+        if (*bad_disk < 0 && !is_member(f) && f.dir > 0 && subdir_disks[f.dir] != file_disk(f))
+            *bad_disk = file_disk(f);
+    }
+    return Load::ok;
+}
+
+// Steps 6 to 14 on an open file.
+void load_file(FILE* fp) {
+    have_subset = 0;
+    release_catalog_text();
+    DbReader in(fp, LOAD_BUFFER);
+    if (!in.ok()) {
+        plat::file_close(fp);
+        scr_message(OUT_OF_MEMORY_LOAD, 0);
+        return;
+    }
+    scr_puts_n(3, 1, "\nLoading from ", db_name, "...");
+    scr_set_cursor(1);
+
+    LoadState st;
+    DbHeader h;
+    int r = in.read_header(&h);
+    if (r == DB_BAD_MAGIC) {
+        snprintf(num_buf, NUM_BUF_SIZE, "%s is not a KORVINAL database!", db_name);
+        scr_message(num_buf, 0);
+        fail_load(st);
+        plat::file_close(fp);
+        return;
+    }
+    if (r != DB_OK) {
+        show_read_error(st);
+        fail_load(st);
+        plat::file_close(fp);
+        return;
+    }
+    if (h.n_disks > cap_disks || h.n_subdirs > cap_subdirs || h.n_files > cap_files) {
+        snprintf(num_buf, NUM_BUF_SIZE,
+                 "Database too large, has %d files, %d subdirectories, %d disks",
+                 static_cast<int>(h.n_files), static_cast<int>(h.n_subdirs),
+                 static_cast<int>(h.n_disks));
+        scr_message(num_buf, MSG_NO_WAIT);
+        scr_message("Configuration info must be changed to read this database.", MSG_NO_ALARM);
+        fail_load(st);
+        plat::file_close(fp);
+        return;
+    }
+    st.disks = h.n_disks;
+    st.subdirs = h.n_subdirs;
+    st.files = h.n_files;
+    n_disks = h.n_disks;
+    n_subdirs = h.n_subdirs;
+    n_files = h.n_files;
+
+    int32_t bad_disk = -1;
+    Load result = read_tables(in, h, st, &bad_disk);
+    if (result != Load::ok) {
+        if (result == Load::read_error)
+            show_read_error(st);
+        else
+            scr_message(OUT_OF_MEMORY_LOAD, 0);
+        fail_load(st);
+        plat::file_close(fp);
+        return;
+    }
+
+    if (plat::file_close(fp) != 0)
+        scr_message("\nError closing file", 0);
+    else
+        scr_puts("\n\nReady");
+    unsaved_changes = 0;
+    if (bad_disk >= 0) {
+        char label[DB_LABEL_FIELD];
+        label_padded(disk_table[bad_disk], label);
+        scr_puts_n(3, 1, "\nInconsistent subdirectory info found starting at disk ", label,
+                   "\nContact ZELTRA for help with data recovery");
+        return_prompt();
+    }
+}
+
+}  // namespace
+
+char* name_with_extension(const char* name, const char* ext) {
+    name_parts parts;
+    split_name(name, &parts);
+    char* out = static_cast<char*>(calloc(NAME_BUF_SIZE, 1));
+    if (!out) return nullptr;
+    snprintf(out, NAME_BUF_SIZE, "%s%s%s%s", parts.drive, parts.dir, parts.base, ext);
+    return out;
+}
+
+uint32_t sel_index_capacity() { return cap_files > cap_disks ? cap_files : cap_disks; }
+
+void release_catalog_text() {
+    if (n_disks > 0) {
+        scr_puts("Freeing previously used space...");
+        scr_set_cursor(1);
+    }
+    if (subdir_names)
+        for (uint32_t i = 0; i < n_subdirs && i < cap_subdirs; ++i) {
+            free(subdir_names[i]);
+            subdir_names[i] = nullptr;
+        }
+    if (file_table)
+        for (uint32_t i = 0; i < n_files && i < cap_files; ++i) {
+            free(file_table[i].comment);
+            free(file_table[i].category);
+            file_table[i].comment = file_table[i].category = nullptr;
+        }
+    n_disks = n_subdirs = n_files = 0;
+    scr_newline();
+}
+
+void make_empty_catalog() {
+    if (cap_files == 0 || !subdir_names || cap_subdirs == 0) return;
+    free(subdir_names[0]);
+    subdir_names[0] = copy_text("Root", 4);
+    if (!subdir_names[0]) {
+        scr_message(OUT_OF_MEMORY_LOAD, 0);
+        n_subdirs = 0;
+        return;
+    }
+    subdir_disks[0] = 0;
+    n_subdirs = 1;
+}
+
+void show_statistics() {
+    scr_msg_line();
+    snprintf(num_buf, NUM_BUF_SIZE,
+             "%10d  files          (%d max)\n%10d  subdirectories (%d max)\n%10d  disks          "
+             "(%d max)\n%10ld  bytes of (contiguous) memory remaining.\n\nCurrent database name: %s",
+             static_cast<int>(n_files), static_cast<int>(cap_files), static_cast<int>(n_subdirs),
+             static_cast<int>(cap_subdirs), static_cast<int>(n_disks),
+             static_cast<int>(cap_disks), static_cast<long>(plat::free_memory()),
+             db_name ? db_name : "");
+    scr_puts(num_buf);
+    msg_row = static_cast<uint16_t>(msg_row + 7);
+    below_menu_used = 1;
+}
+
+int require_files() {
+    if (n_files > 0) return 0;
+    scr_message("No files in database", MSG_NO_WAIT);
+    return 1;
+}
+
+int require_disks() {
+    if (n_disks > 0) return 0;
+    scr_message("No disks in database", MSG_NO_WAIT);
+    return 1;
+}
+
+void register_spec_list(spec_node** list) {
+    for (int i = 0; i < registered_count; ++i)
+        if (registered_lists[i] == list) return;
+    if (registered_count < 8) registered_lists[registered_count++] = list;
+}
+
+int repack_spec_list(spec_node** list) {
+    *list = list_relocate(*list);
+    return 0;
+}
+
+int catalog_setup(const uint16_t* opp) {
+    const uint16_t op = *opp;
+    const uint16_t one = 1, zero = 0;
+    bool changed = false;
+
+    if (op == SETUP_START || op == SETUP_START_NO_DB) {
+        free_tables();
+        raw_output = 0;
+        reset_config_defaults();
+        set_date_order();
+        scr_clear();
+        if (getconf(&one)) load_without_prompt = 0;
+        changed = true;
+    } else if (op == SETUP_CNF_AND_DB) {
+        if (getconf(&one)) load_without_prompt = 0;
+    }
+
+    if (op != SETUP_NOTHING) {
+        raise_zero_maxima();
+        if (cfg_max_files != cap_files || cfg_max_disks != cap_disks ||
+            cfg_max_subdirs != cap_subdirs)
+            changed = true;
+        if (changed && n_disks > 0 && op != SETUP_CNF_AND_DB) {
+            scr_message(
+                "Size limits cannot be changed with a database in memory.\n"
+                "Do you want to erase data in memory? ",
+                MSG_NO_ALARM | MSG_NO_WAIT);
+            if (!ask_yes_no(0)) {
+                cfg_max_files = cap_files;
+                cfg_max_disks = cap_disks;
+                cfg_max_subdirs = cap_subdirs;
+                changed = false;
+            }
+        }
+        if (changed) {
+            free_tables();
+            have_subset = 0;
+            repack_spec_list(&cfg_exception_list);
+            for (int i = 0; i < registered_count; ++i) repack_spec_list(registered_lists[i]);
+            if (allocate_tables()) {
+                scr_message("Not enough memory.  Do you want to give up and return to DOS? ",
+                            MSG_NO_WAIT);
+                if (ask_yes_no(0)) {
+                    display_restore();
+                    exit(1);
+                }
+                load_without_prompt = 0;
+                return 1;
+            }
+            make_empty_catalog();
+        }
+    }
+
+    if (op == SETUP_REALLOC_STATS) show_statistics();
+    if (op == SETUP_START) {
+        getkrv(&zero);
+    } else if (op == SETUP_CNF_AND_DB) {
+        char* name = name_with_extension(cfg_name ? cfg_name : "", ".DIR");
+        if (name) {
+            free(db_name);
+            db_name = name;
+        }
+        load_without_prompt = 1;
+        unsaved_changes = 0;
+        getkrv(&zero);
+    }
+    load_without_prompt = 0;
+    return 0;
+}
+
+int getkrv(const uint16_t* which) {
+    below_menu_used = 1;
+    if (unsaved_changes && n_disks > 0) {
+        scr_message(
+            "\nDatabase has not been saved, reading will destroy the in-memory data.\n"
+            "Do you want to do this? ",
+            MSG_NO_WAIT);
+        if (!ask_yes_no(0)) return 0;
+    }
+    if (*which != 0) {
+        ask_cfg_name(0);
+        if (!edit_aborted) {
+            const uint16_t three = SETUP_CNF_AND_DB;
+            catalog_setup(&three);
+        }
+        return 0;
+    }
+    if (!load_without_prompt) {
+        scr_msg_line();
+        ask_db_name(0);
+        if (edit_aborted) return 0;
+    }
+    load_without_prompt = 0;
+    if (!db_name && set_file_name(&db_name, "")) return 0;
+    if (check_drive(db_name)) return 0;
+
+    // Only a regular file is loaded: a directory, device or pipe counts as
+    // a file that cannot be opened (reading a pipe or a terminal would wait
+    // for ever), so the catalog in memory is kept.
+    FILE* fp = nullptr;
+    if (plat::file_kind(db_name) == plat::FileKind::regular) fp = plat::file_open(db_name, "rb");
+    if (!fp) {
+        snprintf(num_buf, NUM_BUF_SIZE,
+                 "File %s not found, any in-memory\ndata preserved, default name updated", db_name);
+        scr_message(num_buf, 0);
+        return 0;
+    }
+    load_file(fp);
+    return 0;
+}
 
 }  // namespace krv

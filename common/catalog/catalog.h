@@ -76,6 +76,11 @@ int require_files();
 // 0 when there are disks; else "No disks in database" (flags 4) and 1.
 int require_disks();
 
+// name with its extension replaced by ext (".DIR", ".BAK"): drive,
+// directory and base name of name, then ext. A new NAME_BUF_SIZE block
+// (release with free()), or null when memory ran out.
+char* name_with_extension(const char* name, const char* ext);
+
 // File-specification lists that catalog_setup re-packs before it
 // allocates the tables (besides cfg_exception_list). A program registers
 // the address of each list variable it keeps once at start; at most 8.
