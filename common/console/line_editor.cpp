@@ -24,16 +24,15 @@ bool is_delimiter(char c) { return c != 0 && std::strchr(word_delimiters, c) != 
 char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A field that would run past the last cell of the screen is moved up by
-// scrolling first, so that the row we draw on is still the field's row
-// after the text has been written.
+// scrolling first (a new line from the last row scrolls in every method),
+// so that the row we draw on is still the field's row after the text has
+// been written.
 void make_field_room(int16_t col, int16_t& row, int16_t len) {
     const long cells = static_cast<long>(screen_rows) * screen_cols;
     while (row > 0 && static_cast<long>(row) * screen_cols + col + len >= cells) {
-        scr_goto(col, row);
-        scr_make_room(static_cast<int16_t>(len + 1));
-        const uint16_t now = scr_cursor_pos().row;
-        if (now >= static_cast<uint16_t>(row)) break;  // nothing scrolled
-        row = static_cast<int16_t>(now);
+        scr_goto(0, static_cast<int16_t>(screen_rows - 1));
+        scr_newline();
+        --row;
     }
 }
 
@@ -64,6 +63,7 @@ uint16_t edit_line(int16_t len, int16_t col, int16_t row, char* str, uint16_t fl
     bool blanked = false;
     const bool edges = (flags & EDIT_EDGES) != 0;
 
+    if (row >= static_cast<int16_t>(screen_rows)) row = static_cast<int16_t>(screen_rows - 1);
     make_field_room(col, row, len);
     scr_goto(col, row);
     scr_puts(str);

@@ -27,16 +27,25 @@ namespace {
 // Indexed by program_id.
 const program_info programs[] = {
     {"listmakr", "LISTMAKR disk indexing program", 2, 0, 1, 1,
-     "[configuration-file [database-file | =]]"},
+     "[configuration-file [database-file | =]]",
+     "A parameter \"*\" keeps the default name; \"=\" as the database takes the\n"
+     "configuration file's name with the extension .DIR.\n"},
     {"noteload", "NOTELOAD - KORVINAL comment import utility", 3, 2, 2, 0,
-     "[configuration-file [database-file | = [comment-file]]]"},
+     "[configuration-file [database-file | = [comment-file]]]",
+     "A parameter \"*\" keeps the default name; \"=\" as the database takes the\n"
+     "configuration file's name with the extension .DIR.\n"},
     {"halver", "HALVER - KORVINAL database splitting utility", 1, 2, 2, 0,
-     "[configuration-file [database-file | = [first-output [second-output]]]]"},
+     "[configuration-file [database-file | = [first-output [second-output]]]]",
+     "A parameter \"*\" keeps the default name; \"=\" as the database takes the\n"
+     "configuration file's name with the extension .DIR.\n"},
     {"joiner", "KORVINAL database merging utility", 1, 0, 1, 0,
      "[configuration-file [first-input [second-input [output [first-category "
-     "[second-category]]]]]]"},
+     "[second-category]]]]]]",
+     "A parameter \"*\" keeps the default name; a category \"-\" gives no common\n"
+     "category.\n"},
     {"stubfill", "STUBFILL - KORVINAL database modification utility", 1, 2, 2, 0,
-     "[configuration-file [database-file]]"},
+     "[configuration-file [database-file]]",
+     "A parameter \"*\" keeps the default name.\n"},
 };
 static_assert(sizeof programs / sizeof programs[0] == 5, "one entry per program_id");
 
@@ -80,7 +89,7 @@ uint16_t info_option(int argc, const char* const* argv, program_id program) {
     if (std::strcmp(argv[1], "--help") != 0 && std::strcmp(argv[1], "--version") != 0) return 0;
     const program_info& p = program_table(program);
     const std::string text = std::string("Usage: ") + p.command + " " + p.arguments + "\n" +
-                             title_line(p) + "\n";
+                             p.notes + title_line(p) + "\n";
     plat::stdout_write(text.data(), text.size());
     plat::stdout_flush();
     return 1;

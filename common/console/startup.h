@@ -28,6 +28,7 @@ struct program_info {
     uint16_t tail_feeds;     // line feeds after the build notice
     uint16_t clear_screen;   // 1: clear the screen before the banner
     const char* arguments;   // the parameters of the usage line
+    const char* notes;       // lines shown under the usage line
 };
 const program_info& program_table(program_id program);
 
