@@ -572,9 +572,12 @@ void display_setup(uint16_t* m) {
     }
     if (cur_method == METHOD_DOS) {
         // Scrolling covers exactly the screen's rows on a taller terminal.
+        // Setting the region homes the terminal's cursor: put it back.
         char seq[24];
         std::snprintf(seq, sizeof seq, "\x1b[1;%ur", static_cast<unsigned>(screen_rows));
         ansi_send(seq);
+        CursorPos pos = scr_cursor_pos();
+        scr_goto(static_cast<int16_t>(pos.col), static_cast<int16_t>(pos.row));
     }
     scr_apply_colours(1);
     scr_set_role(ROLE_NORMAL);
