@@ -570,15 +570,6 @@ void display_setup(uint16_t* m) {
         plat::bios_int10(static_cast<uint16_t>(use_colour + 2));
         plat::bios_int10(size_call_ax);
     }
-    if (cur_method == METHOD_DOS) {
-        // Scrolling covers exactly the screen's rows on a taller terminal.
-        // Setting the region homes the terminal's cursor: put it back.
-        char seq[24];
-        std::snprintf(seq, sizeof seq, "\x1b[1;%ur", static_cast<unsigned>(screen_rows));
-        ansi_send(seq);
-        CursorPos pos = scr_cursor_pos();
-        scr_goto(static_cast<int16_t>(pos.col), static_cast<int16_t>(pos.row));
-    }
     scr_apply_colours(1);
     scr_set_role(ROLE_NORMAL);
 }
@@ -597,9 +588,9 @@ void display_restore() {
     cur_method = saved_method;
     text_seg = saved_seg;
     if (cur_method == METHOD_DOS) {
-        // Hand the terminal back with its whole height scrolling and its
-        // own colours, so the clear below leaves a plain screen.
-        ansi_send("\x1b[r\x1b[0m");
+        // The terminal's own colours, so that the clear below leaves a
+        // plain screen for what runs next.
+        ansi_send("\x1b[0m");
     }
     scr_clear(1);
 }
