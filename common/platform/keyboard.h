@@ -38,4 +38,10 @@ void set_break_state(bool on);
 // Lone-Esc timeout in milliseconds (default 50).
 void set_escape_timeout(int ms);
 
+// For diagnostic tools (keyprobe) that decode by themselves: the next raw
+// byte of terminal input within timeout_ms (0 no wait, -1 as long as it
+// takes), or -1 when none came; and the monotonic clock the readers use.
+int raw_input_byte(int timeout_ms);
+int64_t monotonic_ms();
+
 }  // namespace plat

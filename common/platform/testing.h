@@ -18,11 +18,18 @@ void reset();
 // the script exhausted fails the running test (gtest ADD_FAILURE) and
 // returns Esc, so a test can never hang.
 void push_input(const std::string& bytes);
+// The terminal sends nothing for a while: the next reader that waits for
+// more bytes of a sequence times out here ("\x1b" then a pause is a lone
+// Esc; without it "\x1b" "a" is Alt+A).
+void push_pause();
 size_t input_left();
 
 // Everything written to standard output (method 0 stream, beeps, ...).
 const std::string& stdout_bytes();
 void clear_stdout();
+// Everything the video painter sent to the terminal (direct methods).
+const std::string& painted_bytes();
+void clear_painted();
 
 // Clock: the value returned by dos_get_date/dos_get_time; advance_seconds
 // moves it (sleep_ms advances it too, so pause loops end).
@@ -45,6 +52,16 @@ void mouse_press(uint16_t button);
 // Shell: the result run_shell gives, and the last prompt it was given.
 void set_shell_result(int result);
 const std::string& last_shell_prompt();
+int shell_runs();
+
+// Terminal: its size (default 25 rows x 80 columns; a change counts as a
+// resize), whether its locale is UTF-8 (default yes).
+void set_terminal_size(int rows, int cols);
+void set_utf8(bool utf8);
+// Times a Ctrl-Break found no handler (the real back end ends the program).
+int break_exits();
+// Between terminal_init/terminal_resume and terminal_restore/suspend.
+bool terminal_raw();
 
 // Cells of the video buffer as text (one line per row, trailing blanks
 // kept) and a cell's attribute.

@@ -1,0 +1,35 @@
+// Standard output as DOS sees it (terminal.h dos_write_char,
+// dos_write_string, stdout_write): in method 0 the bytes go to the back
+// end's console stream; in a direct video method they are BIOS teletype
+// output into the text buffer.
+#include <cstring>
+
+#include "platform/core/backend.h"
+#include "platform/core/text_screen.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+
+namespace plat {
+
+void dos_write_char(uint8_t c) {
+    char b = static_cast<char>(c);
+    stdout_write(&b, 1);
+}
+
+void dos_write_string(const char* s) {
+    // Function 9 stops at "$"; a string without one ends at its zero byte
+    // here rather than running on through memory.
+    const char* end = std::strchr(s, '$');
+    stdout_write(s, end ? static_cast<size_t>(end - s) : std::strlen(s));
+}
+
+void stdout_write(const char* bytes, size_t n) {
+    if (n == 0) return;
+    if (video_is_direct()) {
+        for (size_t i = 0; i < n; ++i) core::teletype(static_cast<uint8_t>(bytes[i]));
+        return;
+    }
+    backend::stdout_bytes(bytes, n);
+}
+
+}  // namespace plat

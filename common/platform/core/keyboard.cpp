@@ -1,0 +1,171 @@
+// DOS (functions 6, 7, 0Bh) and BIOS (INT 16h functions 0, 1) keyboard
+// readers over the key decoder (keyboard.h). Bytes come from the back end;
+// the passing of time that tells a lone Esc from a sequence is measured on
+// the back end's monotonic clock and handed to the decoder.
+#include "platform/keyboard.h"
+
+#include "platform/core/backend.h"
+#include "platform/core/input.h"
+#include "platform/core/text_screen.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+
+namespace plat {
+namespace {
+
+struct Keyboard {
+    KeyDecoder decoder;
+    int pending_scan = -1;  // DOS readers: the scan code that follows a 0
+    BreakHandler handler = nullptr;
+    bool break_state = true;
+    int64_t accounted_ms = 0;  // time up to which the decoder was told
+};
+
+Keyboard& kb() {
+    static Keyboard k;
+    return k;
+}
+
+void account_time() {
+    Keyboard& k = kb();
+    int64_t now = backend::monotonic_ms();
+    if (k.decoder.holding() && now > k.accounted_ms)
+        k.decoder.elapse(static_cast<int>(now - k.accounted_ms > 1000000 ? 1000000
+                                                                          : now - k.accounted_ms));
+    k.accounted_ms = now;
+}
+
+// Bring the next key to the head of the decoder's queue, handling the mouse
+// reports and alarms met on the way. With wait, block until there is one.
+bool next_key(bool wait, uint16_t* code) {
+    Keyboard& k = kb();
+    KeyDecoder& d = k.decoder;
+    for (;;) {
+        while (d.has_event()) {
+            const KeyEvent& e = d.peek_event();
+            if (e.kind == KeyEvent::Kind::key) {
+                *code = e.code;
+                return true;
+            }
+            KeyEvent ev = d.next_event();
+            if (ev.kind == KeyEvent::Kind::mouse) {
+                core::mouse_report(ev.mouse);
+            } else {
+                backend::ring_bell();  // a typed character code page 437 lacks
+            }
+        }
+        account_time();
+        if (d.has_event()) continue;
+        int timeout = !wait ? 0 : d.holding() ? d.ms_until_timeout() : -1;
+        int b = backend::read_input_byte(timeout);
+        if (b >= 0) {
+            d.feed(static_cast<uint8_t>(b));
+            k.accounted_ms = backend::monotonic_ms();
+            continue;
+        }
+        if (!wait) {
+            account_time();
+            if (d.has_event()) continue;
+            return false;
+        }
+        video_paint();  // woken by a signal: a resize repaints
+    }
+}
+
+uint16_t take_key() {
+    core::video_clear_overlay();
+    return kb().decoder.next_event().code;
+}
+
+// DOS delivers an extended key as 0 and then its scan code.
+int dos_byte(uint16_t code) {
+    if (code & 0xFF) return code & 0xFF;
+    kb().pending_scan = code >> 8;
+    return 0;
+}
+
+}  // namespace
+
+int dos_poll_char() {
+    Keyboard& k = kb();
+    if (k.pending_scan >= 0) {
+        int scan = k.pending_scan;
+        k.pending_scan = -1;
+        return scan;
+    }
+    video_paint();
+    uint16_t code;
+    if (!next_key(false, &code)) return -1;
+    return dos_byte(take_key());
+}
+
+uint8_t dos_read_char() {
+    Keyboard& k = kb();
+    if (k.pending_scan >= 0) {
+        int scan = k.pending_scan;
+        k.pending_scan = -1;
+        return static_cast<uint8_t>(scan);
+    }
+    video_paint();
+    uint16_t code;
+    next_key(true, &code);
+    return static_cast<uint8_t>(dos_byte(take_key()));
+}
+
+int dos_key_status() {
+    Keyboard& k = kb();
+    if (k.pending_scan >= 0) return 1;
+    video_paint();
+    uint16_t code;
+    if (!next_key(false, &code)) return 0;
+    if (code == 3) {
+        take_key();
+        core::run_break_handler();
+        return next_key(false, &code) ? 1 : 0;
+    }
+    return 1;
+}
+
+bool bios_key_waiting(uint16_t* key) {
+    video_paint();
+    uint16_t code;
+    if (!next_key(false, &code)) return false;
+    if (key) *key = code;
+    return true;
+}
+
+uint16_t bios_read_key() {
+    video_paint();
+    uint16_t code;
+    next_key(true, &code);
+    return take_key();
+}
+
+void set_ctrl_break_handler(BreakHandler handler) { kb().handler = handler; }
+bool get_break_state() { return kb().break_state; }
+void set_break_state(bool on) { kb().break_state = on; }
+void set_escape_timeout(int ms) { kb().decoder.set_escape_timeout(ms); }
+int raw_input_byte(int timeout_ms) { return backend::read_input_byte(timeout_ms); }
+int64_t monotonic_ms() { return backend::monotonic_ms(); }
+
+namespace core {
+
+KeyDecoder& key_decoder() { return kb().decoder; }
+
+void input_reset() {
+    Keyboard& k = kb();
+    k.decoder = KeyDecoder();
+    k.pending_scan = -1;
+    k.handler = nullptr;
+    k.break_state = true;
+    k.accounted_ms = backend::monotonic_ms();
+    mouse_reset_counters();
+}
+
+void run_break_handler() {
+    BreakHandler h = kb().handler;
+    if (!h || h() == 0) backend::break_exit();
+}
+
+}  // namespace core
+}  // namespace plat

@@ -1,0 +1,22 @@
+// Shared state behind video.h: the text buffer, the copy of what the
+// terminal shows, the port register file and the BIOS teletype writer.
+// Used by both back ends; nothing above the platform includes it.
+#pragma once
+#include <cstdint>
+
+namespace plat::core {
+
+// BIOS teletype output of one byte at the CRT cursor: CR, LF, BS and BEL
+// act, every other byte is stored with the cell's attribute and the cursor
+// advances; the buffer scrolls up at the bottom.
+void teletype(uint8_t c);
+
+// Back to the start state: 80 x 25 blank cells, method 0, registers 0.
+void video_reset();
+
+// A notice shown over the terminal's last row until the next key is read
+// (used when the terminal is smaller than the screen in a direct method).
+void video_set_overlay(const char* text);
+void video_clear_overlay();
+
+}  // namespace plat::core

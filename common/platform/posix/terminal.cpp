@@ -1,0 +1,376 @@
+// The real terminal (terminal.h and the core's back-end hooks): raw input
+// mode and its restore on every way out, the method-0 output stream, the
+// input bytes, the size watch and the mouse reporting switch.
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/core/ansi_output.h"
+#include "platform/core/backend.h"
+#include "platform/core/input.h"
+#include "platform/core/text_screen.h"
+#include "platform/mouse.h"
+#include "platform/video.h"
+
+namespace plat {
+namespace {
+
+// State the signal handlers read: plain flags and the saved mode only.
+struct termios g_saved;
+volatile sig_atomic_t g_have_saved = 0;
+volatile sig_atomic_t g_raw = 0;
+volatile sig_atomic_t g_mouse_on = 0;
+volatile sig_atomic_t g_region_set = 0;
+volatile sig_atomic_t g_resize_serial = 0;
+volatile sig_atomic_t g_in_signal = 0;
+bool g_installed = false;
+bool g_suspended_mouse = false;
+
+std::string g_out;  // method-0 bytes not yet written
+AnsiOutput g_ansi;
+
+int g_expect_rows = 0, g_expect_cols = 0;
+int g_noticed_rows = -1, g_noticed_cols = -1;
+unsigned g_resize_checked = 0;
+unsigned g_resize_reported = 0;
+
+// Input bytes read but not yet handed out.
+unsigned char g_in[256];
+size_t g_in_len = 0, g_in_pos = 0;
+
+void write_all(const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = write(STDOUT_FILENO, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+void write_str(const char* s) { write_all(s, std::strlen(s)); }
+
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+
+// Hand the terminal back; only async-signal-safe calls, for the handlers.
+void restore_mode() {
+    if (!g_raw) return;
+    if (g_mouse_on) write_str(kMouseOff);
+    if (g_region_set) write_str("\x1b" "7\x1b[r\x1b" "8");  // scroll region: whole screen
+    write_str("\x1b[0m\x1b[?25h");                           // plain attributes, cursor shown
+    if (g_have_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
+    g_raw = 0;
+}
+
+void enter_raw() {
+    if (!isatty(STDIN_FILENO)) return;
+    if (!g_have_saved) {
+        if (tcgetattr(STDIN_FILENO, &g_saved) != 0) return;
+        g_have_saved = 1;
+    }
+    struct termios t = g_saved;
+    t.c_iflag &= ~(IXON      // Ctrl-S and Ctrl-Q reach the program: no flow control
+                   | IXOFF   // nor flow control sent by us
+                   | ICRNL   // Enter arrives as CR (13), not turned into LF
+                   | INLCR   // a typed LF (Ctrl-J) stays LF
+                   | IGNCR   // and CR is not dropped
+                   | BRKINT  // a break condition does not send SIGINT
+                   | ISTRIP  // all 8 bits of every byte (UTF-8, meta keys)
+                   | INPCK); // no parity checking
+    t.c_lflag &= ~(ECHO      // typed keys are not echoed
+                   | ICANON  // bytes arrive at once, no line editing
+                   | ISIG    // Ctrl-C, Ctrl-\ and Ctrl-Z arrive as keys, not signals
+                   | IEXTEN);// Ctrl-V and Ctrl-O arrive as keys
+    t.c_cc[VMIN] = 1;        // a read returns after one byte
+    t.c_cc[VTIME] = 0;       // without an inter-byte timer (poll() times)
+    // c_oflag is kept: OPOST and ONLCR still send a line feed as CR LF.
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &t) == 0) g_raw = 1;
+}
+
+void on_fatal_signal(int sig) {
+    restore_mode();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void on_sigint(int) {
+    g_in_signal = 1;
+    core::run_break_handler();
+    g_in_signal = 0;
+}
+
+void on_sigwinch(int) { g_resize_serial = g_resize_serial + 1; }
+
+void on_sigcont(int) {
+    // Back from a stop: the shell has put the terminal in its own mode.
+    if (g_have_saved && g_raw) {
+        g_raw = 0;
+        enter_raw();
+    }
+    g_resize_serial = g_resize_serial + 1;  // repaint
+}
+
+void at_exit_restore() { terminal_restore(); }
+
+void install_handlers() {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = on_fatal_signal;
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL})
+        sigaction(sig, &sa, nullptr);
+    sa.sa_handler = on_sigint;
+    sigaction(SIGINT, &sa, nullptr);
+    sa.sa_handler = on_sigwinch;
+    sigaction(SIGWINCH, &sa, nullptr);
+    sa.sa_handler = on_sigcont;
+    sigaction(SIGCONT, &sa, nullptr);
+    std::atexit(at_exit_restore);
+}
+
+bool locale_utf8() {
+    const char* v = nullptr;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        v = std::getenv(name);
+        if (v && *v) break;
+        v = nullptr;
+    }
+    if (!v) return false;
+    std::string s = v;
+    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos;
+}
+
+// Method 0 scrolls only the screen's rows of a taller terminal.
+void apply_scroll_region() {
+    if (!isatty(STDOUT_FILENO)) return;
+    int rows = 0, cols = 0;
+    terminal_size(&rows, &cols);
+    if (!video_is_direct() && g_expect_rows > 0 && rows > g_expect_rows) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "\x1b" "7\x1b[1;%dr\x1b" "8", g_expect_rows);
+        stdout_flush();
+        write_str(buf);
+        g_region_set = 1;
+    } else if (g_region_set) {
+        stdout_flush();
+        write_str("\x1b" "7\x1b[r\x1b" "8");
+        g_region_set = 0;
+    }
+}
+
+// Say once per terminal size that the terminal is smaller than the screen.
+void check_size() {
+    if (g_expect_rows <= 0) return;
+    int rows = 0, cols = 0;
+    terminal_size(&rows, &cols);
+    if (rows <= 0 || cols <= 0) return;
+    if (rows >= g_expect_rows && cols >= g_expect_cols) {
+        g_noticed_rows = g_noticed_cols = -1;
+        core::video_clear_overlay();
+        return;
+    }
+    if (rows == g_noticed_rows && cols == g_noticed_cols) return;
+    g_noticed_rows = rows;
+    g_noticed_cols = cols;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Terminal %dx%d is smaller than the %dx%d screen: set \"Screen Height\" and "
+                  "\"Screen wIdth\" in the video board menu",
+                  cols, rows, g_expect_cols, g_expect_rows);
+    std::string line(text);
+    if (static_cast<int>(line.size()) > cols) line.resize(static_cast<size_t>(cols));
+    if (video_is_direct()) {
+        core::video_set_overlay(line.c_str());
+    } else {
+        stdout_flush();
+        write_all(line.data(), line.size());
+        write_str("\r\n");
+    }
+}
+
+}  // namespace
+
+void terminal_init() {
+    if (!g_installed) {
+        g_installed = true;
+        install_handlers();
+    }
+    if (!g_raw) enter_raw();
+}
+
+void terminal_restore() {
+    if (video_is_direct() && g_raw) video_paint();  // the last frame
+    stdout_flush();
+    restore_mode();
+}
+
+void terminal_suspend() {
+    if (video_is_direct()) video_paint();
+    stdout_flush();
+    g_suspended_mouse = g_mouse_on;
+    restore_mode();
+    g_mouse_on = 0;
+}
+
+void terminal_resume() {
+    enter_raw();
+    if (g_suspended_mouse) {
+        write_str(kMouseOn);
+        g_mouse_on = 1;
+    }
+    g_region_set = 0;
+    apply_scroll_region();
+    video_invalidate();
+}
+
+void stdout_flush() {
+    std::fflush(stdout);  // C stdio output first, in the order it was written
+    if (g_out.empty()) return;
+    write_all(g_out.data(), g_out.size());
+    g_out.clear();
+}
+
+void terminal_size(int* rows, int* cols) {
+    struct winsize ws;
+    *rows = *cols = 0;
+    if ((ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 || ioctl(STDIN_FILENO, TIOCGWINSZ, &ws) == 0) &&
+        ws.ws_row > 0 && ws.ws_col > 0) {
+        *rows = ws.ws_row;
+        *cols = ws.ws_col;
+    }
+}
+
+void terminal_expect_size(int rows, int cols) {
+    g_expect_rows = rows;
+    g_expect_cols = cols;
+    g_resize_checked = static_cast<unsigned>(g_resize_serial);
+    check_size();
+    apply_scroll_region();
+}
+
+bool terminal_resized() {
+    unsigned serial = static_cast<unsigned>(g_resize_serial);
+    if (serial == g_resize_reported) return false;
+    g_resize_reported = serial;
+    return true;
+}
+
+bool terminal_is_interactive() {
+    const char* term = std::getenv("TERM");
+    return isatty(STDIN_FILENO) && term && *term && std::strcmp(term, "dumb") != 0;
+}
+
+bool terminal_utf8() {
+    static const bool utf8 = locale_utf8();
+    return utf8;
+}
+
+uint16_t mouse_reset() {
+    core::mouse_reset_counters();
+    if (!terminal_is_interactive()) return 0;
+    if (!g_mouse_on) {
+        stdout_flush();
+        write_str(kMouseOn);
+        g_mouse_on = 1;
+    }
+    return 0xFFFF;
+}
+
+namespace backend {
+
+void terminal_write(const char* bytes, size_t n) {
+    stdout_flush();
+    write_all(bytes, n);
+}
+
+void stdout_bytes(const char* bytes, size_t n) {
+    g_out += g_ansi.feed(bytes, n, terminal_utf8());
+    if (g_out.size() >= 8192) stdout_flush();
+}
+
+void ring_bell() {
+    stdout_flush();
+    write_str("\a");
+}
+
+int read_input_byte(int timeout_ms) {
+    if (static_cast<unsigned>(g_resize_serial) != g_resize_checked) {
+        g_resize_checked = static_cast<unsigned>(g_resize_serial);
+        check_size();
+        apply_scroll_region();
+    }
+    if (g_in_pos < g_in_len) return g_in[g_in_pos++];
+    if (timeout_ms != 0) stdout_flush();
+    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+    int r = poll(&p, 1, timeout_ms);
+    if (r <= 0) return -1;  // nothing within the time, or a signal
+    ssize_t n = read(STDIN_FILENO, g_in, sizeof g_in);
+    if (n < 0) return -1;
+    if (n == 0) {
+        // Standard input is closed: no key will ever come, and a program
+        // waiting for one would wait for ever.
+        terminal_restore();
+        std::fputs("End of input\n", stderr);
+        std::exit(1);
+    }
+    g_in_len = static_cast<size_t>(n);
+    g_in_pos = 1;
+    return g_in[0];
+}
+
+int64_t monotonic_ms() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+unsigned resize_serial() { return static_cast<unsigned>(g_resize_serial); }
+
+void break_exit() {
+    if (g_in_signal) {
+        restore_mode();
+        _exit(1);
+    }
+    terminal_restore();
+    std::exit(1);
+}
+
+void video_mode_changed(bool direct) {
+    (void)direct;
+    apply_scroll_region();
+}
+
+const char* default_printer_command() {
+    const char* path = std::getenv("PATH");
+    if (!path) return nullptr;
+    std::string dirs = path;
+    size_t i = 0;
+    while (i <= dirs.size()) {
+        size_t j = dirs.find(':', i);
+        if (j == std::string::npos) j = dirs.size();
+        std::string dir = dirs.substr(i, j - i);
+        if (dir.empty()) dir = ".";
+        if (access((dir + "/lp").c_str(), X_OK) == 0) return "|lp -o raw";
+        i = j + 1;
+    }
+    return nullptr;
+}
+
+}  // namespace backend
+}  // namespace plat
