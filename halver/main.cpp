@@ -1,0 +1,3 @@
+#include "halver.h"
+
+int main(int argc, char** argv) { return halver::run(argc, argv); }

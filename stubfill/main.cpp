@@ -1,0 +1,3 @@
+#include "stubfill.h"
+
+int main(int argc, char** argv) { return stubfill::run(argc, argv); }
