@@ -1,0 +1,3 @@
+#include "listmakr_main.h"
+
+int main(int argc, char** argv) { return listmakr::run(argc, argv); }
