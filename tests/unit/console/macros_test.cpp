@@ -110,7 +110,8 @@ TEST_F(MacroScreen, EscLeavesTheMacroAndAsksNothing) {
     set_macro('D', "delta");
     push_input("\x1b" "d");
     push_input("zz");
-    push_input("\x1b");  // cancel the entry (after the lone-Esc timeout)
+    push_input("\x1b");  // cancel the entry: a lone Esc, the terminal then quiet
+    plat::testing::push_pause();
     push_input("q");
     edit_macros(1);
     EXPECT_STREQ(macro_table['D' - 'A'], "delta");
