@@ -79,13 +79,8 @@ void free_tables() {
     n_files = n_subdirs = n_disks = 0;
 }
 
-// A zero-filled block of count elements, or null. A block larger than the
-// free far-heap figure is not handed out, as DOS would refuse it.
-void* table_block(uint32_t count, size_t size) {
-    uint64_t bytes = static_cast<uint64_t>(count) * size;
-    if (bytes > plat::free_memory()) return nullptr;
-    return calloc(count ? count : 1, size);
-}
+// A zero-filled block of count elements, or null.
+void* table_block(uint32_t count, size_t size) { return calloc(count ? count : 1, size); }
 
 int allocate_tables() {
     uint32_t sel = cfg_max_files > cfg_max_disks ? cfg_max_files : cfg_max_disks;
