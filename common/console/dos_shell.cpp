@@ -15,6 +15,7 @@ namespace krv {
 
 uint16_t shell_to_dos() {
     display_restore();
+    scr_set_cursor(1);  // the notice starts where the cleared screen's cursor is
     const char* prompt = cfg_change_prompt ? "EXIT to return>" : nullptr;
     static const char notice[] =
         "\nLoading secondary command processor, type EXIT to return to KORVINAL\n";
