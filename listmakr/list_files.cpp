@@ -1,0 +1,704 @@
+// The listing engine and report kind 0, the multi-column listing.
+//
+// Each entry is built whole in a scratch buffer (its first line cut to the
+// column width, then its notes) and copied into the page buffer only when
+// it fits the column, so the page buffer never holds more than its
+// columns. An entry re-taken at the top of a fresh column is always placed
+// there: without its group's blank lines when they leave no room for it,
+// and cut to the column's height when it is taller than a column.
+#include "list_files.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "catalog/compare_files.h"
+#include "config/config_record.h"
+#include "console/dates.h"
+#include "console/line_editor.h"
+#include "console/screen.h"
+#include "file_selection.h"
+#include "output.h"
+#include "printer_def.h"
+#include "sort_keys.h"
+
+namespace listmakr {
+
+uint16_t ncols_answer = 2;
+uint16_t ncols = 2;
+uint16_t col_width = 0;
+uint16_t total_width = 0;
+char* page_buffer = nullptr;
+size_t page_buffer_size = 0;
+uint16_t header_lines = 0;
+uint16_t page_number = 1;
+uint16_t previous_entry = krv::NO_FILE;
+uint16_t fixed_width = 12;
+uint16_t group_blank_lines = 0;
+uint16_t listing_aborted = 0;
+uint16_t print_volume = 0;
+uint16_t group_key_index = 0;
+uint16_t column_index = 0;
+uint16_t lines_used = 0;
+uint16_t time_hours = 0;
+uint16_t time_minutes = 0;
+uint16_t time_seconds = 0;
+NoteTarget note_target = {nullptr, 0, 0, 0, 4};
+
+namespace {
+
+// Where each column of the page begins and ends in page_buffer, and the
+// next free byte.
+std::vector<size_t> column_start;
+std::vector<size_t> column_end;
+size_t write_pos = 0;
+// The entry being built, and the composed page line.
+std::vector<char> entry_text;
+std::vector<char> line_text;
+// Set when the stream failed: the listing stops and its end reports it.
+bool listing_stopped = false;
+// Bytes of the line being built that its length does not count (the
+// margin part of a continuation line's indent).
+size_t note_uncounted = 0;
+
+const char* const delimiter_open[4] = {"", "(", "<", "["};
+const char* const delimiter_close[4] = {"", ")", ">", "]"};
+
+// ---- Fast fixed-width formatting of the first line's fields ----
+
+char* put_text(char* p, const char* s) {
+    while (*s) *p++ = *s++;
+    return p;
+}
+char* put_blanks(char* p, int n) {
+    for (; n > 0; --n) *p++ = ' ';
+    return p;
+}
+// "%*lu": right-aligned in width places.
+char* put_number(char* p, uint32_t v, int width) {
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    p = put_blanks(p, width - n);
+    while (n > 0) *p++ = digits[--n];
+    return p;
+}
+// "%02u".
+char* put_two_digits(char* p, uint32_t v) {
+    if (v < 10) *p++ = '0';
+    return put_number(p, v, 0);
+}
+
+void release_page_buffer() {
+    std::free(page_buffer);
+    page_buffer = nullptr;
+    page_buffer_size = 0;
+}
+
+void abandon() {
+    release_output();
+    release_page_buffer();
+}
+
+void compute_fixed_width() {
+    fixed_width = 12;
+    if (krv::cfg_dup_flag) fixed_width += 1;
+    if (krv::cfg_print_size) fixed_width += 8;
+    if (krv::cfg_print_date) {
+        fixed_width += krv::cfg_date_style == krv::DATE_NAMED ? 11 : 10;
+        if (krv::cfg_print_time) {
+            fixed_width += 7;
+            if (krv::cfg_print_seconds) fixed_width += 3;
+        }
+    }
+}
+
+// The first line of an entry without a name that is not an archive member.
+char* id_entry_line(char* p, const krv::FileEntry& f) {
+    int w = fixed_width;
+    char text[krv::DB_TEXT_MAX + 64];
+    if (f.dir == 0) {
+        bool written = false;
+        if (w > 23 || print_volume) {
+            p = put_text(p, "Volume label");
+            w -= 12;
+            written = true;
+        }
+        if (!print_volume) {
+            if (written) {
+                *p++ = ' ';
+                --w;
+            }
+            char label[krv::DB_LABEL_FIELD];
+            krv::label_padded(krv::disk_table[krv::file_disk(f)], label);
+            std::snprintf(text, sizeof text, "%-*.*s", w, w, label);
+            p = put_text(p, text);
+            w = 0;
+        }
+    } else {
+        const char* path = krv::subdir_names[f.dir];
+        bool written = false;
+        if (static_cast<int>(std::strlen(path)) + 12 < w || krv::cfg_print_subdir) {
+            p = put_text(p, "Subdirectory");
+            w -= 12;
+            written = true;
+        }
+        if (!krv::cfg_print_subdir) {
+            if (written) {
+                *p++ = ' ';
+                --w;
+            }
+            std::snprintf(text, sizeof text, "%-*.*s", w, w, path);
+            p = put_text(p, text);
+            w = 0;
+        }
+    }
+    return put_blanks(p, w);
+}
+
+// Builds the first line of file entry e into entry_text; returns its
+// length, cut to col_width.
+size_t first_line(uint16_t e) {
+    const krv::FileEntry& f = krv::file_table[e];
+    const krv::FileEntry& ref = krv::is_member(f) ? krv::file_table[f.dir] : f;
+    char* const start = entry_text.data();
+    char* p = start;
+    if (f.name[0] != 0 || krv::is_member(f)) {
+        char name[24];
+        format_name(name, sizeof name, f.name, f.ext, krv::cfg_filename_style);
+        const char* q = put_text(p, name);
+        p = put_blanks(const_cast<char*>(q), 12 - static_cast<int>(q - p));
+        if (krv::cfg_dup_flag) {
+            bool dup = false;
+            if (previous_entry != krv::NO_FILE) {
+                const krv::FileEntry& prev = krv::file_table[previous_entry];
+                dup = std::strcmp(prev.name, f.name) == 0 && std::strcmp(prev.ext, f.ext) == 0;
+            }
+            *p++ = dup ? '*' : ' ';
+        }
+        if (krv::cfg_print_size) p = put_number(p, f.size, 8);
+        if (krv::cfg_print_date) {
+            unpack_file_date(e);
+            p = put_blanks(p, 2);
+            if (krv::cfg_date_style == krv::DATE_NAMED) {
+                p = put_number(p, krv::date_day, 2);
+                *p++ = '-';
+                const char* month = krv::month_name(krv::date_month);
+                for (int i = 0; i < 3 && month[i]; ++i) *p++ = month[i];
+                *p++ = '-';
+                p = put_number(p, krv::date_year, 2);
+            } else {
+                p = put_number(p, *krv::date_field1, 2);
+                *p++ = '/';
+                p = put_number(p, *krv::date_field2, 2);
+                *p++ = '/';
+                p = put_number(p, *krv::date_field3, 2);
+            }
+            if (krv::cfg_print_time) {
+                p = put_blanks(p, 2);
+                p = put_number(p, time_hours, 2);
+                *p++ = ':';
+                p = put_two_digits(p, time_minutes);
+                if (krv::cfg_print_seconds) {
+                    *p++ = ':';
+                    p = put_two_digits(p, time_seconds);
+                }
+            }
+        }
+    } else {
+        p = id_entry_line(p, f);
+    }
+    if (print_volume) {
+        char label[krv::DB_LABEL_FIELD];
+        krv::label_padded(krv::disk_table[krv::file_disk(f)], label);
+        p = put_blanks(p, 2);
+        p = put_text(p, label);
+    }
+    if (krv::cfg_print_subdir) {
+        *p++ = ' ';
+        p = put_text(p, krv::subdir_names[ref.dir]);
+    }
+    if (krv::cfg_print_archive_name && krv::is_member(f)) {
+        if (!krv::cfg_print_subdir) p = put_blanks(p, 2);
+        *p++ = '[';
+        p = put_text(p, ref.name);
+        *p++ = '.';
+        p = put_text(p, ref.ext);
+        *p++ = ']';
+    }
+    size_t len = static_cast<size_t>(p - start);
+    if (len > col_width) len = col_width;
+    start[len] = 0;
+    return len;
+}
+
+// Builds the whole entry (first line and notes) into entry_text; returns
+// its length and sets *lines.
+size_t build_entry(uint16_t e, uint16_t* lines) {
+    const krv::FileEntry& f = krv::file_table[e];
+    note_target = {entry_text.data(), entry_text.size(), first_line(e), 0, 4};
+    note_uncounted = 0;
+    const bool comment_first = krv::cfg_comments_before_categories != 0;
+    const char* first = comment_first ? f.comment : f.category;
+    const char* second = comment_first ? f.category : f.comment;
+    const uint16_t first_on = comment_first ? krv::cfg_print_comment : krv::cfg_print_category;
+    const uint16_t second_on = comment_first ? krv::cfg_print_category : krv::cfg_print_comment;
+    const uint16_t same_line = krv::cfg_newline_comment;
+    uint16_t n = 1;
+    n = static_cast<uint16_t>(n + append_note(first, krv::cfg_category_delim, first_on, same_line,
+                                              0, static_cast<int16_t>(krv::cfg_width_comment)));
+    n = static_cast<uint16_t>(n + append_note(second, 0, second_on, same_line, 0, 0));
+    *lines = n;
+    return note_target.length;
+}
+
+// Keeps the first max_lines lines of the entry in entry_text.
+size_t cut_entry(size_t len, uint16_t* lines, uint16_t max_lines) {
+    uint16_t seen = 1;
+    for (size_t i = 0; i < len; ++i) {
+        if (entry_text[i] == '\n') {
+            if (seen == max_lines) {
+                entry_text[i] = 0;
+                *lines = max_lines;
+                return i;
+            }
+            ++seen;
+        }
+    }
+    return len;
+}
+
+void close_column() {
+    page_buffer[write_pos] = 0;
+    page_buffer[write_pos + 1] = 0;
+    column_end[column_index] = write_pos;
+    write_pos += 2;
+    ++column_index;
+    lines_used = 0;
+}
+
+// Places the entry at subset position pos, going on to further columns
+// and pages until it fits.
+void place_entry(const ListingKind& kind, uint16_t pos, uint16_t to_screen) {
+    const uint16_t e = krv::sel_index[pos];
+    for (;;) {
+        if (column_index == 0 && lines_used == 0) {
+            start_listing_page(kind, &page_number, pos, to_screen);
+            write_pos = 0;
+            column_start[0] = 0;
+        }
+        const bool fresh = lines_used == 0;
+        const size_t blanks_start = write_pos;
+        if (krv::group_changed(previous_entry, e)) {
+            if (kind.group_break != nullptr && kind.group_break(pos)) {
+                if (listing_aborted || listing_stopped) return;
+                continue;
+            }
+            for (uint16_t k = 0; k < group_blank_lines && lines_used <= page_lines; ++k) {
+                page_buffer[write_pos++] = 0;
+                ++lines_used;
+            }
+        }
+        uint16_t lines = 1;
+        size_t len = build_entry(e, &lines);
+        int32_t height = static_cast<int32_t>(page_lines) - header_lines;
+        if (height < 1) height = 1;
+        const bool no_room = write_pos + len + 3 > page_buffer_size;
+        if (lines_used + lines > height || no_room) {
+            if (!fresh) {
+                close_column();
+                if (column_index == ncols) {
+                    print_page(kind, to_screen);
+                    column_index = 0;
+                    if (listing_aborted || listing_stopped) return;
+                } else {
+                    column_start[column_index] = write_pos;
+                }
+                continue;
+            }
+            write_pos = blanks_start;
+            lines_used = 0;
+            if (lines > height) len = cut_entry(len, &lines, static_cast<uint16_t>(height));
+            if (write_pos + len + 3 > page_buffer_size) {
+                len = page_buffer_size > write_pos + 3 ? page_buffer_size - write_pos - 3 : 0;
+            }
+        }
+        std::memcpy(page_buffer + write_pos, entry_text.data(), len);
+        page_buffer[write_pos + len] = 0;
+        write_pos += len + 1;
+        lines_used = static_cast<uint16_t>(lines_used + lines);
+        previous_entry = e;
+        return;
+    }
+}
+
+void write_title_line(uint16_t to_screen) {
+    char name[krv::NAME_BUF_SIZE];
+    db_title_name(name, sizeof name);
+    char date[40];
+    format_today(date, sizeof date, "%3u/%2u/%2u", "%3u-%.3s-%2u");
+    std::string title = name;
+    title += " File Listing";
+    title += date;
+    krv::scr_spaces(static_cast<int16_t>(out_margin), to_screen);
+    out_text(title.data(), title.size(), to_screen);
+    const int blanks = static_cast<int>(total_width) - static_cast<int>(title.size() + 8);
+    if (blanks > 0) krv::scr_spaces(static_cast<int16_t>(blanks), to_screen);
+    out_text("page", 4, to_screen);
+    krv::scr_print_int(static_cast<int16_t>(page_number), 4, to_screen);
+    krv::scr_newline(to_screen);
+}
+
+void write_column_heads(uint16_t to_screen) {
+    std::string head = "  File name ";
+    if (krv::cfg_dup_flag) head += " ";
+    if (krv::cfg_print_size) head += "    Size";
+    if (krv::cfg_print_date) {
+        if (krv::cfg_print_time) {
+            head += krv::cfg_print_seconds ? "     Last updated   " : "    Last updated ";
+        } else {
+            head += "   Updated";
+        }
+        if (krv::cfg_date_style == krv::DATE_NAMED) head += " ";
+    }
+    if (print_volume) head += "  Disk volume";
+    if (krv::cfg_print_subdir) head += " Subdirectory";
+    if (head.size() > col_width) head.resize(col_width);
+    std::string line;
+    for (uint16_t c = 0; c < ncols; ++c) {
+        line += head;
+        if (c + 1 < ncols) line.append(col_width - head.size() + 2, ' ');
+    }
+    out_line(line.data(), line.size(), to_screen);
+}
+
+// Step 7 of the preparation: the blank lines between groups.
+void ask_blank_lines(const ListingKind& kind, uint16_t to_screen) {
+    const uint16_t key =
+        krv::sort_key_count > group_key_index ? krv::sort_keys[group_key_index].key : 0;
+    group_blank_lines = (key == krv::SORT_EXT || key == krv::SORT_DISK ||
+                         key == krv::SORT_DISK_NUMBER || key == krv::SORT_SUBDIR ||
+                         key == krv::SORT_CATEGORY)
+                            ? 1
+                            : 0;
+    if (key == krv::SORT_NONE || to_screen || !kind.ask_blank_lines) return;
+    krv::scr_puts("How many blank lines do you want when first sort key changes? ");
+    krv::scr_print_int(static_cast<int16_t>(group_blank_lines), -2);
+    krv::scr_spaces(-2);
+    const int32_t n = krv::get_number(group_blank_lines, 2);
+    group_blank_lines = n < 0 ? 0 : static_cast<uint16_t>(n);
+}
+
+// The column question; a count below 1 is refused and asked again.
+void ask_columns(const ListingKind& kind) {
+    for (;;) {
+        krv::scr_puts("How many columns for ");
+        krv::scr_puts(kind.name);
+        krv::scr_puts(": ");
+        krv::scr_print_int(static_cast<int16_t>(ncols_answer), -2);
+        krv::scr_spaces(-2);
+        const int32_t n = krv::get_number(ncols_answer, 2);
+        if (n >= 1) {
+            ncols_answer = static_cast<uint16_t>(n);
+            ncols = ncols_answer;
+            return;
+        }
+        krv::scr_message("The number of columns must be at least 1", krv::MSG_NO_WAIT);
+    }
+}
+
+// Columns narrower than a file name are refused: the count is asked
+// again, naming the most the line allows. 1 when not even one column fits.
+uint16_t fit_columns(const ListingKind& kind) {
+    for (;;) {
+        const int32_t width = (static_cast<int32_t>(out_width) + 2) / ncols - 2;
+        if (width >= MIN_COLUMN_WIDTH) {
+            col_width = static_cast<uint16_t>(width);
+            total_width = static_cast<uint16_t>((col_width + 2) * ncols - 2);
+            return 0;
+        }
+        const int32_t most = (static_cast<int32_t>(out_width) + 2) / (MIN_COLUMN_WIDTH + 2);
+        char text[160];
+        if (most < 1) {
+            std::snprintf(text, sizeof text,
+                          "A line of %u characters is too narrow for a column of at least %u",
+                          static_cast<unsigned>(out_width), static_cast<unsigned>(MIN_COLUMN_WIDTH));
+            krv::scr_message(text, 0);
+            return 1;
+        }
+        std::snprintf(text, sizeof text,
+                      "Too many columns: a line of %u characters holds at most %ld columns of at "
+                      "least %u characters",
+                      static_cast<unsigned>(out_width), static_cast<long>(most),
+                      static_cast<unsigned>(MIN_COLUMN_WIDTH));
+        krv::scr_message(text, krv::MSG_NO_WAIT);
+        ask_columns(kind);
+    }
+}
+
+uint16_t allocate_page() {
+    release_page_buffer();
+    const size_t size = (static_cast<size_t>(total_width) + ncols) * page_lines + 100u * ncols;
+    page_buffer = static_cast<char*>(std::calloc(size, 1));
+    if (page_buffer == nullptr) return 1;
+    page_buffer_size = size;
+    column_start.assign(ncols, 0);
+    column_end.assign(ncols, 0);
+    entry_text.assign(1024 + 4 * (static_cast<size_t>(col_width) + 8), 0);
+    line_text.assign(static_cast<size_t>(out_margin) + total_width + ncols * 2 + 8, 0);
+    return 0;
+}
+
+uint16_t select_and_sort_listing() {
+    if (select_files() != 0) return 1;
+    if (sort_setup(SORT_INTERACTIVE) != 0) return 1;
+    krv::sort_key_count = 1;
+    return 0;
+}
+
+}  // namespace
+
+const ListingKind multi_column_kind = {
+    "multi-column listing",
+    prn_list_init,
+    1,  // the configured "Volume" field
+    1,  // asks for the blank lines between groups
+    2,  // title and column heads
+    nullptr,
+    select_and_sort_listing,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+// Disk covers come with the label code; kind 2 runs when it is linked in.
+extern const ListingKind cover_listing_kind __attribute__((weak));
+
+void format_name(char* out, size_t size, const char* name, const char* extension, uint16_t style) {
+    if (style == 1) std::snprintf(out, size, "%s.%s", name, extension);
+    else std::snprintf(out, size, "%-9s%-3s", name, extension);
+}
+
+void unpack_file_date(uint16_t file) {
+    const krv::FileEntry& f = krv::file_table[file];
+    krv::unpack_date(f.date);
+    time_hours = static_cast<uint16_t>(f.time >> 11);
+    time_minutes = static_cast<uint16_t>((f.time >> 5) & 0x3F);
+    time_seconds = static_cast<uint16_t>(2 * (f.time & 0x1F));
+}
+
+uint16_t append_note(const char* text, uint16_t delimiter, uint16_t enabled, uint16_t same_line,
+                     uint16_t truncate, int16_t width) {
+    if (!enabled) return 0;
+    if (krv::cfg_truncate_one_line) truncate = 1;
+    NoteTarget& t = note_target;
+    int32_t len = 0;
+    int32_t need = 0;
+    uint16_t delim = delimiter & 3;
+    if (text == nullptr || text[0] == 0) {
+        if (!same_line) return 0;
+        delim = 0;
+    } else {
+        len = static_cast<int32_t>(std::strlen(text));
+        need = len + 2 + (delim ? 2 : 0);
+    }
+    if (width > 0) need = width + 2;
+    uint16_t breaks = 0;
+    bool new_line = !same_line;
+    auto room = [&t]() { return t.length + 2 < t.capacity; };
+    for (;;) {
+        if (new_line) {
+            truncate = 1;
+            while (t.length > t.line_start && t.text[t.length - 1] == ' ') --t.length;
+            if (room()) t.text[t.length++] = '\n';
+            ++breaks;
+            t.line_start = t.length;
+            for (uint16_t i = 0; i < t.indent && room(); ++i) t.text[t.length++] = ' ';
+            note_uncounted = t.indent > 4 ? t.indent - 4u : 0u;
+            t.text[t.length] = 0;
+            new_line = false;
+        }
+        const int32_t line_len = static_cast<int32_t>(t.length - t.line_start - note_uncounted);
+        if (line_len + need > out_width) {
+            if (!truncate) {
+                new_line = true;
+                continue;
+            }
+            const int32_t excess = line_len + need - out_width;
+            need -= excess;
+            len = len > excess ? len - excess : 0;
+        }
+        if (need > 0) {
+            std::string piece = "  ";
+            if (len > 0) {
+                piece += delimiter_open[delim];
+                piece.append(text, static_cast<size_t>(len));
+                piece += delimiter_close[delim];
+            }
+            if (static_cast<int32_t>(piece.size()) > need) piece.resize(static_cast<size_t>(need));
+            piece.append(static_cast<size_t>(need) - piece.size(), ' ');
+            for (char c : piece) {
+                if (!room()) break;
+                t.text[t.length++] = c;
+            }
+            t.text[t.length] = 0;
+        }
+        return breaks;
+    }
+}
+
+void start_listing_page(const ListingKind& kind, uint16_t* page, uint16_t pos, uint16_t to_screen) {
+    if (kind.start_page != nullptr) {
+        kind.start_page(pos, to_screen);
+        return;
+    }
+    if (!to_screen) end_previous_page(*page <= 1, krv::cfg_bottom_margin, 0);
+    header_lines = 0;
+    std::memset(page_buffer, 0, page_buffer_size);
+    if (print_headers) {
+        write_title_line(to_screen);
+        header_done(&header_lines, to_screen, 1);
+        if (kind.extra_heading != nullptr) kind.extra_heading(to_screen);
+        write_column_heads(to_screen);
+        header_done(&header_lines, to_screen, 0);
+    }
+    ++*page;
+}
+
+void print_page(const ListingKind& kind, uint16_t to_screen) {
+    const int32_t height = static_cast<int32_t>(page_lines) - header_lines;
+    std::vector<size_t> next(column_start.begin(), column_start.begin() + ncols);
+    const bool framed = kind.line_begin != nullptr || kind.line_end != nullptr;
+    for (int32_t line = 0; line < height; ++line) {
+        char* const start = line_text.data();
+        char* p = framed ? start : put_blanks(start, out_margin);
+        char* const body = p;
+        for (uint16_t c = 0; c < ncols; ++c) {
+            char* const cell = p;
+            size_t q = next[c];
+            if (q < column_end[c]) {
+                while (q < column_end[c] && page_buffer[q] != '\n' && page_buffer[q] != 0) {
+                    *p++ = page_buffer[q++];
+                }
+                next[c] = q + 1;
+            }
+            p = put_blanks(p, col_width + 2 - static_cast<int>(p - cell));
+        }
+        while (p > body && p[-1] == ' ') --p;
+        if (framed) {
+            krv::scr_spaces(static_cast<int16_t>(out_margin), to_screen);
+            if (kind.line_begin != nullptr) kind.line_begin(to_screen);
+            out_text(body, static_cast<size_t>(p - body), to_screen);
+            if (kind.line_end != nullptr) {
+                kind.line_end(static_cast<uint16_t>(p - body), to_screen);
+            }
+            krv::scr_newline(to_screen);
+        } else {
+            if (p == body) p = start;  // an empty line carries no margin
+            out_line(start, static_cast<size_t>(p - start), to_screen);
+        }
+        if (output_interrupted()) {
+            if (output_aborted) listing_aborted = 1;
+            else listing_stopped = true;
+            return;
+        }
+    }
+    if (kind.page_end != nullptr) kind.page_end(to_screen);
+}
+
+uint16_t finish_page_early(const ListingKind& kind, uint16_t to_screen) {
+    previous_entry = krv::NO_FILE;
+    column_end[column_index] = write_pos;
+    for (uint16_t c = static_cast<uint16_t>(column_index + 1); c < ncols; ++c) {
+        column_start[c] = write_pos;
+        column_end[c] = write_pos;
+    }
+    print_page(kind, to_screen);
+    column_index = 0;
+    lines_used = 0;
+    return listing_stopped ? 1 : listing_aborted;
+}
+
+void run_listing(const ListingKind& kind, uint16_t to_screen) {
+    listing_aborted = 0;
+    listing_stopped = false;
+    column_index = 0;
+    lines_used = 0;
+    page_number = 1;
+    previous_entry = krv::NO_FILE;
+    write_pos = 0;
+    compute_fixed_width();
+    if (out_dest == 'P') ready_printer();
+    if (print_headers && !to_screen) send_ctl(kind.start_ctl, 0);
+
+    const uint16_t count = sel_index_count;
+    for (uint16_t pos = 0; pos < count; ++pos) {
+        if (kind.skip != nullptr && kind.skip(pos)) continue;
+        place_entry(kind, pos, to_screen);
+        if (listing_aborted) {
+            abandon();
+            return;
+        }
+        if (listing_stopped) break;
+    }
+    if (!listing_stopped && (lines_used > 0 || column_index > 0)) {
+        column_end[column_index] = write_pos;
+        ncols = static_cast<uint16_t>(column_index + 1);
+        print_page(kind, to_screen);
+    }
+    close_output(krv::MSG_LAST_ROW, DEINIT_WITH_HEADERS);
+    release_page_buffer();
+}
+
+void list_files(uint16_t* kind_arg) {
+    const uint16_t kind_number = kind_arg != nullptr ? *kind_arg : uint16_t{KIND_LISTING};
+    const ListingKind* kind = kind_number == KIND_BACKUP ? &backup_listing_kind
+                              : kind_number == KIND_COVERS ? &cover_listing_kind
+                                                           : &multi_column_kind;
+    if (kind == nullptr) return;
+    if (krv::require_files() != 0) return;
+    krv::scr_clear();
+    uint16_t ask = 0;
+    if (load_printer_def(&ask) != 0) return;
+
+    ask_columns(*kind);
+    report_heading_lines = kind->heading_lines;
+    const uint16_t opened = select_output(0, 0, 0);
+    report_heading_lines = 2;
+    if (opened != 0) return;
+    const uint16_t to_screen = out_dest == 'S' ? 1 : 0;
+
+    if (kind->set_geometry != nullptr) kind->set_geometry();
+    print_volume = kind->print_volume ? krv::cfg_print_volume : 0;
+    if (fit_columns(*kind) != 0) {
+        abandon();
+        return;
+    }
+    if (allocate_page() != 0) {
+        krv::scr_message("Not enough memory to format page", 0);
+        abandon();
+        return;
+    }
+    out_width = col_width;
+
+    backup_mode = 0;
+    group_key_index = 0;
+    if (kind->select_and_sort() != 0) {
+        abandon();
+        return;
+    }
+    ask_blank_lines(*kind, to_screen);
+    run_listing(*kind, to_screen);
+}
+
+}  // namespace listmakr
