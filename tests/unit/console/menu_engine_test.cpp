@@ -1,0 +1,423 @@
+// menu_run and menu_do on small menus of every item kind: drawing (labels,
+// highlights, values, frame, selector bar) in a direct method and in
+// method "DOS", the keys and links, hot keys and typed keys, where the
+// selection goes after acting, the results of menu_do and the frame and
+// clearing routines.
+#include "console/menu_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "console/list_editor.h"
+#include "platform/testing.h"
+#include "unit/console/editor_setup.h"
+
+namespace krv {
+namespace {
+
+using plat::testing::push_input;
+using plat::testing::push_pause;
+using test::beeps;
+using test::row_text;
+
+const char* const kUp = "\x1b[A";
+const char* const kDown = "\x1b[B";
+const char* const kRight = "\x1b[C";
+const char* const kLeft = "\x1b[D";
+const char* const kHome = "\x1b[H";
+const char* const kEnd = "\x1b[F";
+
+void press_esc() {
+    push_input("\x1b");
+    push_pause();
+}
+
+// Settings the test menus edit.
+uint16_t number = 12;
+uint16_t flag = 0;
+uint16_t inverted = 0;
+uint16_t style = 0;
+char letter_a[4] = "A:\\";
+char letter_b[7] = "A:\\*.*";
+char* letter_dir = letter_a;
+char* letter_spec = letter_b;
+char text[11] = "";
+const char* const styles[] = {"one", "two", "three", ""};
+
+int calls = 0;
+uint16_t last_arg = 0;
+int check_result = 0;
+uint16_t cursor_row_at_call = 0;
+int action(const uint16_t* arg) {
+    ++calls;
+    last_arg = *arg;
+    cursor_row_at_call = scr_cursor_pos().row;
+    return 0;
+}
+int check(const uint16_t* arg) {
+    ++calls;
+    last_arg = *arg;
+    return check_result;
+}
+int hook_calls = 0;
+void hook() { ++hook_calls; }
+
+menu_item sub_menu[] = {
+    menu_title("Sub", -2, 1, 1, -10, 0, 10, 4),
+    menu_last(menu_entry("Back", 'B', 0, 1, kind_return, 0, menu_target{nullptr}, nullptr, -8, 0, 3, 1, 1, 1, 1)),
+};
+
+// Records: 1 number, 2 yes/no, 3 no/yes, 4 choice, 5 letter, 6 string,
+// 7 label, 8 submenu, 9 action, 10 return.
+menu_item test_menu[] = {
+    menu_title("Test Menu", -4, 1, 1, -20, 0, 20, 14),
+    menu_entry("Number", 'N', 0, 1, kind_number, 4, menu_data(&number), nullptr, -18, 10, 3, 1, 2, 1, 1),
+    menu_entry("Yes or no", 'Y', 0, 1, kind_yes_no, 3, menu_data(&flag), nullptr, -18, 10, 4, 1, 3, 2, 2),
+    menu_entry("Inverted", 'I', 0, 1, kind_no_yes, 3, menu_data(&inverted), nullptr, -18, 10, 5, 2, 4, 3, 3),
+    menu_entry("Style", 'T', 1, 1, kind_choice, 5, menu_choices(styles), &style, -18, 10, 6, 3, 5, 4, 4),
+    menu_entry("Letter", 'L', 0, 1, kind_letter, 2, menu_data(&letter_dir), &letter_spec, -18, 10, 7, 4, 6, 5, 5),
+    menu_entry("Text", 'X', 2, 1, kind_string, 10, menu_data(text), nullptr, -18, 6, 8, 5, 8, 6, 6),
+    menu_label("A heading", -18, 9),
+    menu_entry("Submenu", 'S', 0, 1, kind_submenu, 0, menu_sub(sub_menu), nullptr, -18, 0, 10, 6, 9, 8, 8),
+    menu_entry("Action", 'A', 0, 1, kind_action, 0, menu_call(action), menu_word(3), -18, 0, 11, 8, 10, 9, 9),
+    menu_last(menu_entry("Return", 'R', 0, 1, kind_return, 0, menu_target{nullptr}, nullptr, -18, 0, 12, 9, 10, 10, 10)),
+};
+
+class MenuEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::direct_screen();
+        number = 12;
+        flag = 0;
+        inverted = 0;
+        style = 0;
+        std::strcpy(letter_a, "A:\\");
+        std::strcpy(letter_b, "A:\\*.*");
+        text[0] = 0;
+        calls = 0;
+        last_arg = 0;
+        check_result = 0;
+        hook_calls = 0;
+        test_menu[0].current = 1;
+        sub_menu[0].current = 1;
+        menu_hook = nullptr;
+    }
+    void TearDown() override { EXPECT_EQ(plat::testing::input_left(), 0u); }
+
+    // Runs the test menu with the keys given; they must end by leaving it.
+    void run(const std::string& keys) {
+        push_input(keys);
+        plat::testing::clear_stdout();
+        menu_run(test_menu, 0);
+    }
+    int current() const { return test_menu[0].current; }
+    static uint8_t attr_at(int col, int row) { return plat::testing::cell_attr(col, row); }
+    static std::string cells(int row, int col, size_t n) {
+        return plat::testing::screen_row(row).substr(col, n);
+    }
+};
+
+TEST_F(MenuEngineTest, DrawsLabelsValuesFrameAndBar) {
+    run("R");
+    // Frame from column -20 to 20 around centre 40, rows 0 to 14.
+    EXPECT_EQ(cells(0, 20, 41), "\xC9" + std::string(39, '\xCD') + "\xBB");
+    EXPECT_EQ(cells(7, 20, 1), "\xBA");
+    EXPECT_EQ(cells(7, 60, 1), "\xBA");
+    EXPECT_EQ(cells(14, 20, 41), "\xC8" + std::string(39, '\xCD') + "\xBC");
+    EXPECT_EQ(cells(1, 36, 9), "Test Menu");
+    // Labels at column -18 (22), values at column 10 (50).
+    const struct {
+        int row;
+        const char* label;
+        const char* value;
+    } rows[] = {
+        {3, "Number", "  12"}, {4, "Yes or no", " NO"}, {5, "Inverted", "YES"},
+        {6, "Style", "one  "}, {7, "Letter", "A "},     {9, "A heading", "   "},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(cells(r.row, 22, std::strlen(r.label)), r.label);
+        EXPECT_EQ(cells(r.row, 50, std::strlen(r.value)), r.value) << r.label;
+    }
+    EXPECT_EQ(cells(8, 46, 10), "(none)    ");  // the string's value column is 6
+    EXPECT_EQ(menu_bottom, 15);
+    EXPECT_EQ(scroll_top, 15);
+    // Hot letters in the highlight role ("T" of Style is its second letter).
+    EXPECT_EQ(attr_at(22, 3), attr_highlight);
+    EXPECT_EQ(attr_at(23, 3), attr_normal);
+    EXPECT_EQ(attr_at(23, 6), attr_highlight);
+    EXPECT_EQ(attr_at(24, 8), attr_highlight);
+    // The bar sits on Return, the item acted on last, over its label only.
+    for (int c = 22; c < 28; ++c) EXPECT_EQ(attr_at(c, 12), attr_selector) << c;
+    EXPECT_EQ(attr_at(28, 12), attr_normal);
+}
+
+TEST_F(MenuEngineTest, BarFollowsTheSelection) {
+    // The hook runs before the bar of its pass is drawn, so pass n sees the
+    // bar of pass n - 1.
+    static uint8_t first[4], second[4];
+    static int pass;
+    pass = 0;
+    menu_hook = [] {
+        if (pass < 4) {
+            first[pass] = plat::testing::cell_attr(23, 3);
+            second[pass] = plat::testing::cell_attr(23, 4);
+        }
+        ++pass;
+    };
+    push_input(std::string(kDown) + kDown + "R");
+    menu_run(test_menu, 1);
+    EXPECT_EQ(pass, 3);
+    EXPECT_EQ(first[1], attr_selector);
+    EXPECT_EQ(second[1], attr_normal);
+    EXPECT_EQ(first[2], attr_normal);
+    EXPECT_EQ(second[2], attr_selector);
+}
+
+TEST_F(MenuEngineTest, MethodDosDrawsNoFrameAndNoBarAtTheSamePositions) {
+    test::reset_console(METHOD_DOS);
+    run("R");
+    const std::string& out = plat::testing::stdout_bytes();
+    EXPECT_EQ(out.find('\xC9'), std::string::npos);
+    EXPECT_EQ(out.find('\xBA'), std::string::npos);
+    // Labels at the same screen positions: column -18 + 40 = 22, row 3.
+    EXPECT_NE(out.find("\x1b[4;23H\x1b[0;1;1;37;40;50mN\x1b[0;0;0;37;40;50mumber\x1b[4;51H  12"),
+              std::string::npos);
+    EXPECT_NE(out.find("\x1b[2;37HTest Menu"), std::string::npos);
+    EXPECT_EQ(menu_bottom, 15);
+}
+
+TEST_F(MenuEngineTest, TypedDigitStartsTheNumberEditorAndMovesDown) {
+    run("7\rR");
+    EXPECT_EQ(number, 7);
+    EXPECT_EQ(beeps(), 0);
+    // The selection went down to the yes/no item before R left.
+    push_input("R");
+    menu_run(test_menu, 0);
+    EXPECT_EQ(current(), 2);
+}
+
+TEST_F(MenuEngineTest, RefusedNumberKeepsValueAndSelection) {
+    test_menu[0].current = 3;
+    run("Nx\rR");
+    EXPECT_EQ(number, 12);
+    EXPECT_EQ(beeps(), 2);  // the number editor's alarm and the menu's
+    push_input("R");
+    menu_run(test_menu, 0);
+    EXPECT_EQ(current(), 3);
+}
+
+TEST_F(MenuEngineTest, SpaceTogglesYesNoAndMovesDownSpaceOnSubmenuStays) {
+    test_menu[0].current = 2;
+    run(" R");
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(current(), 3);  // leaving through R keeps the selection
+    test_menu[0].current = 8;
+    run(" BR");  // Space opens the submenu, B leaves it, R leaves the menu
+    EXPECT_EQ(current(), 8);
+}
+
+TEST_F(MenuEngineTest, WhereTheSelectionGoesAfterActing) {
+    struct Case {
+        const char* name;
+        int start;
+        std::string keys;
+        int expect;
+    } cases[] = {
+        {"Enter on yes/no moves down", 2, "\r", 3},
+        {"Space on yes/no moves down", 2, " ", 3},
+        {"hot key on yes/no moves down", 5, "Y", 3},
+        {"hot key on a number moves down", 5, "N\r", 2},
+        {"hot key on a choice stays", 1, "T", 4},
+        {"Space on a choice stays", 4, " ", 4},
+        {"Enter on a choice moves down", 4, "\r", 5},
+        {"hot key on an action stays", 1, "A", 9},
+        {"Enter on an action moves down", 9, "\r", 10},
+        {"Space on a submenu stays", 8, " B", 8},
+        {"Enter on a submenu moves down", 8, "\rB", 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_menu[0].current = static_cast<int8_t>(c.start);
+        // Leave through Esc, which acts on the return item without a move.
+        push_input(c.keys);
+        press_esc();
+        menu_run(test_menu, 0);
+        EXPECT_EQ(current(), c.expect);
+    }
+}
+
+TEST_F(MenuEngineTest, HotKeyWithoutMatchOnYesNoOnlySoundsTheAlarm) {
+    test_menu[0].current = 2;
+    run("QR");
+    EXPECT_EQ(beeps(), 1);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(number, 12);
+}
+
+TEST_F(MenuEngineTest, LowerCaseHotKeyMatches) {
+    run("yR");
+    EXPECT_EQ(flag, 1);
+}
+
+TEST_F(MenuEngineTest, EscWithoutReturnItemLeavesAtOnce) {
+    menu_item no_return[] = {
+        menu_title("Plain", -2, 1, 1, -10, 0, 10, 4),
+        menu_last(menu_entry("Flag", 'F', 0, 1, kind_yes_no, 3, menu_data(&flag), nullptr, -8, 4, 3, 1, 1, 1, 1)),
+    };
+    press_esc();
+    menu_run(no_return, 0);
+    EXPECT_EQ(flag, 0);
+}
+
+TEST_F(MenuEngineTest, ReopeningSelectsTheItemItWasLeftOn) {
+    push_input(std::string(kDown) + kDown + kDown);
+    press_esc();
+    menu_run(test_menu, 0);
+    EXPECT_EQ(current(), 4);
+    push_input(kDown);
+    press_esc();
+    menu_run(test_menu, 0);
+    EXPECT_EQ(current(), 5);
+}
+
+TEST_F(MenuEngineTest, LinksHomeEndAndUnselectableItems) {
+    struct Case {
+        int start;
+        std::string keys;
+        int expect;
+    } cases[] = {
+        {1, kUp, 1},
+        {3, kUp, 2},
+        {6, kDown, 8},   // the label between is skipped by the links
+        {5, kRight, 5},
+        {5, kLeft, 5},
+        {6, kHome, 1},
+        {1, kEnd, 10},
+        {1, "\x1b[5~", 1},  // another extended key (PgUp) is ignored
+    };
+    for (const Case& c : cases) {
+        test_menu[0].current = static_cast<int8_t>(c.start);
+        push_input(c.keys);
+        press_esc();
+        menu_run(test_menu, 0);
+        EXPECT_EQ(current(), c.expect) << "from " << c.start;
+    }
+    EXPECT_EQ(beeps(), 0);
+    // A link to a label (right 0) is refused.
+    test_menu[6].down = 7;
+    test_menu[0].current = 6;
+    push_input(kDown);
+    press_esc();
+    menu_run(test_menu, 0);
+    test_menu[6].down = 8;
+    EXPECT_EQ(current(), 6);
+}
+
+TEST_F(MenuEngineTest, ChoiceCyclesBackToTheFirstText) {
+    test_menu[0].current = 4;
+    run("  R");
+    EXPECT_EQ(style, 2);
+    EXPECT_EQ(cells(6, 50, 5), "three");
+    run(" R");
+    EXPECT_EQ(style, 0);
+    EXPECT_EQ(cells(6, 50, 5), "one  ");
+    style = 9;  // out of range: shown as the first text
+    run("R");
+    EXPECT_EQ(cells(6, 50, 5), "one  ");
+}
+
+TEST_F(MenuEngineTest, LetterItemsSetBothTextsAndRefuseOtherKeys) {
+    run("LbR");
+    EXPECT_STREQ(letter_a, "B:\\");
+    EXPECT_STREQ(letter_b, "B:\\*.*");
+    EXPECT_EQ(beeps(), 0);
+    run("L5R");
+    EXPECT_STREQ(letter_a, "B:\\");
+    EXPECT_EQ(beeps(), 1);
+}
+
+TEST_F(MenuEngineTest, StringItemEditsInPlaceAndEscGivesTheOldTextBack) {
+    run("Xabc\rR");
+    EXPECT_STREQ(text, "abc");
+    test_menu[0].current = 6;
+    push_input("zz\x1b");
+    push_pause();
+    push_input("R");
+    menu_run(test_menu, 0);
+    EXPECT_STREQ(text, "abc");
+}
+
+TEST_F(MenuEngineTest, ActionRunsBelowTheFrameWithItsArgument) {
+    run("AR");
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(last_arg, 3);
+    EXPECT_EQ(cursor_row_at_call, 15);
+    EXPECT_EQ(below_menu_used, 1);
+}
+
+TEST_F(MenuEngineTest, ReturnItemWithCheckRoutineKeepsTheMenuOnOne) {
+    menu_item checked[] = {
+        menu_title("Checked", -2, 1, 1, -10, 0, 10, 4),
+        menu_last(menu_entry("Back", 'B', 0, 1, kind_return, 0, menu_call(check), menu_word(5), -8, 0, 3, 1, 1, 1, 1)),
+    };
+    check_result = 1;
+    push_input("B");
+    menu_hook = [] {
+        if (calls == 1) check_result = 0;
+    };
+    push_input("B");
+    menu_run(checked, 1);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(last_arg, 5);
+}
+
+TEST_F(MenuEngineTest, HookRunsBeforeEveryKey) {
+    menu_hook = hook;
+    push_input(std::string(kDown) + kDown + "R");
+    menu_run(test_menu, 1);
+    EXPECT_EQ(hook_calls, 3);
+    push_input("R");
+    menu_run(test_menu, 0);
+    EXPECT_EQ(hook_calls, 3);
+}
+
+TEST_F(MenuEngineTest, UndefinedKindLeavesWithAMessage) {
+    menu_item bad = menu_entry("Bad", 'B', 0, 1, 14, 0, menu_target{nullptr}, nullptr, -8, 0, 3, 1, 1, 1, 1);
+    push_input(" ");  // the message waits for a key
+    EXPECT_EQ(menu_do(&bad), MENU_LEAVE);
+    EXPECT_TRUE(test::screen_shows("Undefined case in menu_do"));
+}
+
+TEST_F(MenuEngineTest, ListItemRunsTheFullScreenEditorAndStoresTheList) {
+    spec_node* list = spec_node_new("OLD", "TXT");
+    menu_item item = menu_entry("List", 'L', 0, 1, kind_list, 0, menu_data(&list), nullptr, -8, 0, 3, 1, 1, 1, 1);
+    // End (to the end of the field, then past the last entry), an entry, F10.
+    push_input("\x1b[F\x1b[F" "new.doc\x1b[21~");
+    EXPECT_EQ(menu_do(&item), MENU_REDRAW);
+    ASSERT_EQ(list_length(list), 2);
+    EXPECT_STREQ(list->name, "OLD");
+    EXPECT_STREQ(list->next->name, "NEW");
+    EXPECT_STREQ(list->next->ext, "DOC");
+    list_free(list);
+}
+
+TEST_F(MenuEngineTest, ClearBelowClearsOnlyWhatWasUsed) {
+    run("R");
+    scr_goto(0, 16);
+    scr_puts("left over");
+    below_menu_used = 1;
+    menu_clear_below();
+    EXPECT_EQ(row_text(16), "");
+    EXPECT_EQ(msg_row, 15);
+    EXPECT_EQ(below_menu_used, 0);
+    EXPECT_NE(row_text(3), "");  // the menu stays
+    menu_drawn = 0;
+    menu_clear_below();
+    EXPECT_EQ(row_text(3), "");
+    EXPECT_EQ(msg_row, 0);
+}
+
+}  // namespace
+}  // namespace krv
