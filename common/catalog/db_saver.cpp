@@ -107,7 +107,9 @@ int save_with_backup(const char* bak) {
     }
     scr_puts_n(3, 1, "\nSaving to file ", db_name, "...");
     scr_set_cursor(1);
-    if (write_catalog(fp)) {
+    // The stream is flushed as part of the writing, so a full disk shows
+    // as a write error rather than a failed close.
+    if (write_catalog(fp) || fflush(fp) != 0) {
         scr_message("Error writing file", 0);
         plat::file_close(fp);
         return 1;
