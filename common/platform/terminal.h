@@ -2,9 +2,10 @@
 // screen as a whole. It owns raw mode, the restore on every way out, the
 // code page 437 to UTF-8 translation and the terminal size.
 //
-// Every program calls terminal_init() once before any output; the layer
-// then hands the terminal back by itself on normal end, exit(), SIGTERM,
-// SIGHUP and crash signals. Output written through this header is code
+// Every program calls terminal_init() once before any output (the layer
+// also calls it when the screen size is first set or a key is first read);
+// the layer then hands the terminal back by itself on normal end, exit(),
+// SIGTERM, SIGHUP and crash signals. Output written through this header is code
 // page 437 bytes; the layer translates bytes of 0x80 and above (and, for
 // the direct video methods, cell control bytes) to their glyphs.
 #pragma once

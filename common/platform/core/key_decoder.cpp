@@ -191,6 +191,7 @@ uint16_t alt_code(uint8_t c) {
     if (c == '-') return 0x8200;
     if (c == '=') return 0x8300;
     if (c == 0x7F || c == 0x08) return kAltBackspace;
+    if (c == 0x09) return kShiftTab;  // the Linux console's Shift-Tab is ESC Tab
     return 0;
 }
 

@@ -201,6 +201,9 @@ void teletype(uint8_t c) {
             col = 0;
             break;
         case '\n':
+            // Standard output is a text-mode stream: a line feed is CR LF,
+            // as the terminal's own output processing makes it in method 0.
+            col = 0;
             ++row;
             break;
         case '\b':

@@ -257,6 +257,7 @@ void terminal_size(int* rows, int* cols) {
 }
 
 void terminal_expect_size(int rows, int cols) {
+    terminal_init();  // the screen is being set up: the terminal is ours from now on
     g_expect_rows = rows;
     g_expect_cols = cols;
     g_resize_checked = static_cast<unsigned>(g_resize_serial);
@@ -310,6 +311,7 @@ void ring_bell() {
 }
 
 int read_input_byte(int timeout_ms) {
+    if (!g_installed) terminal_init();  // keys are read: raw mode, whoever forgot it
     if (static_cast<unsigned>(g_resize_serial) != g_resize_checked) {
         g_resize_checked = static_cast<unsigned>(g_resize_serial);
         check_size();
