@@ -336,7 +336,10 @@ spec_node* GET_LIST(spec_node** list_var, uint16_t* mode) {
             scr_puts("Filespec:");
             col = 10;
             row = static_cast<int16_t>(scr_cursor_pos().row);
-            if (!keep_text) text[0] = 0;
+            if (keep_text)
+                flags |= EDIT_AT_END;
+            else
+                text[0] = 0;
         }
         keep_text = false;
 
@@ -353,9 +356,11 @@ spec_node* GET_LIST(spec_node** list_var, uint16_t* mode) {
                 if (adopted) adopt_caller_list();
                 entry_count = list_length(work_list);
                 list_redraw(work_list);
-                // Typed text becomes a new entry after the list; without
-                // text the cursor starts on the first entry.
-                set_cursor_index(text[0] ? entry_count : 0);
+                // The cursor goes where line mode stood, after the last
+                // entry, so typed text is added rather than written over the
+                // caller's first entry; the caller's list shown for editing
+                // without typed text starts on its first entry.
+                set_cursor_index(adopted && !text[0] ? 0 : entry_count);
                 if (text[0]) {
                     if (!store_entry(text)) break;
                     next_entry();
