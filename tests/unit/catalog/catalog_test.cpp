@@ -28,8 +28,7 @@ protected:
     void SetUp() override {
         test::reset_console(METHOD_DOS);
         dir_ = fs::temp_directory_path() /
-               ("krv_catalog_" + std::to_string(std::random_device{}()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("krvc" + std::to_string(std::random_device{}()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         unsaved_changes = 0;

@@ -44,8 +44,7 @@ protected:
     void SetUp() override {
         test::reset_console(METHOD_DOS);
         dir_ = fs::temp_directory_path() /
-               ("krv_saver_" + std::to_string(std::random_device{}()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("krvs" + std::to_string(std::random_device{}()));
         fs::create_directories(dir_);
         cfg_create_bak = 1;
         release_catalog_text();
