@@ -138,12 +138,12 @@ FILE* open_output(int n, const char* input_name) {
     if (edit_aborted) leave(1);
     strip_trailing_blanks(out_name[n]);
     if (plat::same_file(out_name[n], input_name)) {
-        snprintf(num_buf, NUM_BUF_SIZE, "%s is the input database, it cannot be an output\n",
+        snprintf(num_buf, NUM_BUF_SIZE, "The input database cannot be an output: %s\n",
                  out_name[n]);
         fail(num_buf);
     }
     if (n == 1 && plat::same_file(out_name[1], out_name[0])) {
-        snprintf(num_buf, NUM_BUF_SIZE, "%s is already the first output database\n",
+        snprintf(num_buf, NUM_BUF_SIZE, "The two outputs must be different files: %s\n",
                  out_name[1]);
         fail(num_buf);
     }

@@ -102,7 +102,7 @@ void default_names() {
 // ("*" keeps the default), then the two common categories ("-": an empty
 // one; an empty parameter: none).
 void take_arguments(int argc, char** argv, char* category[2]) {
-    char* names[] = {nullptr, in_name[0], in_name[1], out_name};
+    char* const names[] = {in_name[0], in_name[1], out_name};  // positions 2 to 4
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (i > 6) {
@@ -124,7 +124,7 @@ void take_arguments(int argc, char** argv, char* category[2]) {
             if (!made || set_file_name(&cfg_name, made)) out_of_memory();
             free(made);
         } else {
-            complete_into(names[i], arg, names[i], "");
+            complete_into(names[i - 2], arg, names[i - 2], "");
         }
     }
 }
@@ -222,7 +222,7 @@ int run(int argc, char** argv) {
     strip_trailing_blanks(out_name);
     for (int i = 0; i < 2; ++i)
         if (plat::same_file(out_name, in_name[i]))
-            fail("%s is an input database, it cannot be the output", out_name);
+            fail("An input database cannot be the output: %s", out_name);
     if (check_new_file(out_name)) finish(0);
     FILE* out = plat::file_open(out_name, "wb");
     if (!out) {

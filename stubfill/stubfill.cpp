@@ -46,9 +46,12 @@ constexpr char RELEASE1_TEXT[] =
     exit(status);
 }
 
-void message(const char* format, const char* name, uint16_t flags) {
+// A refused name: the message (no wait), and the question again on the
+// next line.
+void refuse(const char* format, const char* name) {
     snprintf(num_buf, NUM_BUF_SIZE, format, name);
-    scr_message(num_buf, flags);
+    scr_message(num_buf, MSG_NO_WAIT);
+    scr_newline();
 }
 
 // Replaces *name by text completed part by part from it.
@@ -88,7 +91,7 @@ FILE* open_input(bool ask, DbReader** reader, DbHeader* h) {
         ask = true;
         in = plat::file_open(db_name, "rb");
         if (in) break;
-        message("Can't open file %s", db_name, 4);
+        refuse("Can't open file %s", db_name);
     }
     *reader = new DbReader(in);
     if (!(*reader)->ok()) abort_startup("Out of memory!\n");
@@ -128,12 +131,12 @@ FILE* open_output(const char* input_name) {
         if (edit_aborted) finish(0);
         strip_trailing_blanks(db_name);
         if (plat::same_file(db_name, input_name)) {
-            message("%s is the input database, it cannot be the output", db_name, 4);
+            refuse("The input database cannot be the output: %s", db_name);
             continue;
         }
         if (check_new_file(db_name)) continue;
         out = plat::file_open(db_name, "w+b");
-        if (!out) message("Can't open output file %s", db_name, 4);
+        if (!out) refuse("Can't open output file %s", db_name);
     }
     free(dflt);
     setvbuf(out, nullptr, _IOFBF, IO_BUFFER);

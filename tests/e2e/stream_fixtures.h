@@ -1,0 +1,114 @@
+// Fixtures of the stream-utility tests (STUBFILL, HALVER, JOINER): a
+// fresh directory per test, catalog files written from descriptions with
+// the catalog tool's own code, a configuration file for the screen method
+// and size a test wants, and the start of a program in the pty harness
+// up to the point where its configuration has been read.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catdesc.h"
+#include "config/config_file.h"
+#include "console/screen.h"
+#include "pty.h"
+
+namespace stream_test {
+
+namespace fs = std::filesystem;
+
+// A directory of its own for one test, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/krv-stream-XXXXXX";
+        const char* made = mkdtemp(tmpl);
+        EXPECT_NE(made, nullptr);
+        path_ = made ? made : "/tmp";
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline bool exists(const std::string& path) { return fs::exists(path); }
+
+// The bytes of the catalog a description describes.
+inline std::string catalog(const std::string& desc) {
+    krvcat::Catalog cat;
+    std::string error;
+    EXPECT_TRUE(krvcat::parse_description(desc, &cat, &error)) << error << "\n" << desc;
+    return krvcat::catalog_bytes(cat);
+}
+
+// Writes the catalog of a description to path; returns its bytes.
+inline std::string make_catalog(const std::string& path, const std::string& desc) {
+    std::string bytes = catalog(desc);
+    write_file(path, bytes);
+    return bytes;
+}
+
+// Little-endian word at offset.
+inline unsigned word_at(const std::string& bytes, size_t offset) {
+    return static_cast<unsigned char>(bytes.at(offset)) |
+           (static_cast<unsigned char>(bytes.at(offset + 1)) << 8);
+}
+
+// A configuration file with the default values, the given screen writing
+// method and screen size.
+inline void make_config(const std::string& path, uint16_t method = 0, uint16_t rows = 25,
+                        uint16_t cols = 80) {
+    const uint16_t saved[] = {krv::cur_method, krv::screen_rows, krv::screen_cols};
+    krv::cur_method = method;
+    krv::screen_rows = rows;
+    krv::screen_cols = cols;
+    EXPECT_EQ(krv::write_config_file(path.c_str()), 0) << path;
+    krv::cur_method = saved[0];
+    krv::screen_rows = saved[1];
+    krv::screen_cols = saved[2];
+}
+
+// Starts program (a name in the build's bin folder) in dir with the
+// configuration dir/TEST.CNF (written when missing) and waits until it has
+// been read. rows x cols is the terminal's size.
+inline bool start(e2e::Pty& t, const TempDir& dir, const std::string& program,
+                  const std::vector<std::string>& args, int rows = 25, int cols = 80,
+                  std::vector<std::string> env = {}) {
+    const std::string cnf = dir / "TEST.CNF";
+    if (!exists(cnf)) make_config(cnf);
+    std::vector<std::string> argv = {std::string(KRV_BIN_DIR) + "/" + program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    env.push_back("KRVICNF=" + cnf);
+    env.push_back("KRVIDIR");
+    if (!t.start(argv, env, dir.path(), rows, cols)) return false;
+    return t.wait_for("Configuration initialized from file");
+}
+
+}  // namespace stream_test
