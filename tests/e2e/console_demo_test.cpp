@@ -88,8 +88,8 @@ TEST(ConsoleDemo, BannerPromptsAndEditInEachMethod) {
         ASSERT_TRUE(t.wait_for("Answer: yes"));
 
         ASSERT_TRUE(t.wait_for("Edit: hello world"));
-        EXPECT_EQ(t.cursor_row(), 8);
-        EXPECT_EQ(t.cursor_col(), 6);
+        EXPECT_EQ(t.row(t.cursor_row()), "Edit: hello world");
+        EXPECT_EQ(t.cursor_col(), 6);  // on the first letter
         t.type(key::End);
         t.type(" there");
         t.type(key::Home);
@@ -147,9 +147,7 @@ TEST(ConsoleDemo, TerminalRestoredAfterTerminationSignals) {
             ASSERT_TRUE(t.wait_for("Your name: nobody"));
             EXPECT_FALSE(t.modes().echo || t.modes().icanon);
             t.send_signal(sig);
-            int status = t.wait_exit();
-            EXPECT_NE(status, 0);
-            EXPECT_NE(status, -1);
+            EXPECT_EQ(t.wait_exit(), 128 + sig);  // restored, then ended by the signal
             expect_restored(t);
         }
     }

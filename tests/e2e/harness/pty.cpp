@@ -285,13 +285,19 @@ bool Pty::wait_until(const std::function<bool()>& done, const std::string& what,
     return false;
 }
 
+bool Pty::shows(const std::string& text) {
+    if (text.find('\n') != std::string::npos) return screen().find(text) != std::string::npos;
+    for (int r = 0; r < rows_; ++r)
+        if (row_cells(r).find(text) != std::string::npos) return true;
+    return false;
+}
+
 bool Pty::wait_for(const std::string& text, Millis timeout, std::source_location at) {
-    return wait_until([&] { return screen().find(text) != std::string::npos; },
-                      "\"" + text + "\"", timeout, at);
+    return wait_until([&] { return shows(text); }, "\"" + text + "\"", timeout, at);
 }
 
 bool Pty::wait_gone(const std::string& text, Millis timeout, std::source_location at) {
-    return wait_until([&] { return screen().find(text) == std::string::npos; },
+    return wait_until([&] { return !shows(text); },
                       "\"" + text + "\" to disappear", timeout, at);
 }
 
@@ -301,7 +307,7 @@ void Pty::settle(Millis quiet) {
         pump(std::chrono::duration_cast<Millis>(deadline - now));
 }
 
-std::string Pty::row(int n) {
+std::string Pty::row_cells(int n) {
     pump(Millis(0));
     std::string out;
     if (!vts_ || n < 0 || n >= rows_) return out;
@@ -313,6 +319,11 @@ std::string Pty::row(int n) {
         for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
             append_utf8(out, cell.chars[i]);
     }
+    return out;
+}
+
+std::string Pty::row(int n) {
+    std::string out = row_cells(n);
     out.erase(out.find_last_not_of(' ') + 1);
     return out;
 }
@@ -359,11 +370,7 @@ std::string Pty::dump() {
     for (int r = 0; r < rows_; ++r) {
         char num[16];
         snprintf(num, sizeof num, "%3d", r);
-        std::string text = row(r);
-        // Pad by cells, not bytes: count UTF-8 lead bytes only.
-        int cells = 0;
-        for (unsigned char ch : text) cells += (ch & 0xC0) != 0x80;
-        out += std::string(num) + " |" + text + std::string(std::max(0, cols_ - cells), ' ') + "|\n";
+        out += std::string(num) + " |" + row_cells(r) + "|\n";
     }
     out += "    +" + std::string(cols_, '-') + "+";
     return out;

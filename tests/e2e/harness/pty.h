@@ -126,7 +126,9 @@ public:
     // before it sets raw mode are echoed by the terminal and may be lost.
     void type(const std::string& bytes, std::source_location at = std::source_location::current());
 
-    // Wait until the screen contains text (anywhere, within one row).
+    // Wait until the screen shows text: within one row, where blanks in text
+    // match blank cells (also at a row's end); a text with "\n" is matched
+    // against screen().
     bool wait_for(const std::string& text, Millis timeout = kDefaultTimeout,
                   std::source_location at = std::source_location::current());
     // Wait until the screen no longer contains text.
@@ -171,6 +173,8 @@ public:
 private:
     bool pump(Millis wait);  // read what is there (waiting at most wait); true if any
     void drain();
+    std::string row_cells(int n);  // the whole row, blanks kept
+    bool shows(const std::string& text);
     int cursor(bool want_row);
     bool reap(bool block);
     void kill_child();

@@ -6,9 +6,10 @@
 //     console_demo [ok|fail|segv|abort [D|M|C|E|V]]
 //
 // ok: display_restore and status 0; fail: exit(1) at once, leaving the
-// terminal to the layer's exit handler; segv: a write through a null
-// pointer; abort: abort(). The screen method is KRVDISP's, or the second
-// parameter's when given (the same first letters as KRVDISP).
+// terminal to the layer's exit handler; segv: a write fault, as through a
+// null pointer (SIGSEGV); abort: abort(). The screen method is KRVDISP's,
+// or the second parameter's when given (the same first letters as KRVDISP).
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,9 +21,11 @@
 
 namespace {
 
-// Read through a volatile pointer, so the compiler cannot see the null and
-// turn the crash into something other than a write fault.
-int* volatile null_target = nullptr;
+// The crash: a write into the unmapped first page, where a field of a
+// structure reached through a null pointer lies. The address is read from
+// a volatile, so neither the compiler nor the null-pointer check of the
+// sanitizer builds turns the write fault into something else.
+volatile std::uintptr_t crash_address = 16;
 
 uint16_t method_from_letter(char c) {
     switch (c) {
@@ -68,10 +71,10 @@ int main(int argc, char** argv) {
     show_result("Answer: ", krv::ask_yes_no(-1) ? "yes" : "no");
 
     char line[31] = "hello world";
-    krv::scr_goto(0, 8);
+    krv::scr_newline();
     krv::scr_puts("Edit: ");
-    uint16_t key = krv::edit_line(30, 6, 8, line, krv::EDIT_OPTIONS);
-    krv::scr_goto(0, 10);
+    const int16_t row = static_cast<int16_t>(krv::scr_cursor_pos().row);
+    uint16_t key = krv::edit_line(30, 6, row, line, krv::EDIT_OPTIONS);
     std::snprintf(krv::num_buf, krv::NUM_BUF_SIZE, "Edited: [%s] key 0x%04X", line,
                   static_cast<unsigned>(key));
     krv::scr_puts(krv::num_buf);
@@ -80,7 +83,7 @@ int main(int argc, char** argv) {
     krv::scr_message("All done", krv::MSG_NO_ALARM);
 
     if (std::strcmp(way_out, "fail") == 0) std::exit(1);
-    if (std::strcmp(way_out, "segv") == 0) *null_target = 1;
+    if (std::strcmp(way_out, "segv") == 0) *reinterpret_cast<int*>(crash_address) = 1;
     if (std::strcmp(way_out, "abort") == 0) std::abort();
     krv::display_restore();
     return 0;
