@@ -164,7 +164,9 @@ void apply_parameters(int argc, char** argv, char** comment_file) {
         if (i >= 4) {
             snprintf(num_buf, NUM_BUF_SIZE,
                      "Extra command line parameter(s) starting with %s ignored", p);
-            scr_puts_nl(num_buf);
+            // The catalog set-up clears the screen next: wait for a key so
+            // the message is read.
+            scr_message(num_buf, 2);
             break;
         }
         if (i == 2) load_without_prompt = 1;
@@ -176,7 +178,7 @@ void apply_parameters(int argc, char** argv, char** comment_file) {
         if (p[0] == '*') continue;
         if (strcmp(p, "=") == 0) {
             if (i == 2) {
-                char* made = complete_name(".DIR", cfg_name, "", 0, 0);
+                char* made = name_with_extension(cfg_name ? cfg_name : "", ".DIR");
                 if (!made) out_of_memory();
                 set_file_name(&db_name, made);
                 free(made);

@@ -155,10 +155,21 @@ uint8_t role_attr(uint16_t role) {
     }
 }
 
+// Method 0: the last column of a row was written and the terminal's
+// cursor still waits there, while the layer's is at the next row.
+bool tty_wrap_pending = false;
+
 // One character at the cursor; text that runs past the last cell scrolls
 // first.
 void put_char(char c) {
     if (cursor_cell() >= screen_cells()) scr_make_room(0);
+    // A terminal wider than the screen does not wrap by itself.
+    if (tty_wrap_pending && !direct()) {
+        int rows = 0, cols = 0;
+        plat::terminal_size(&rows, &cols);
+        if (cols > screen_cols) plat::dos_write_string("\r\n$");
+    }
+    tty_wrap_pending = false;
     if (direct()) {
         write_cell(cursor_cell(),
                    static_cast<uint16_t>((cur_attr << 8) | static_cast<uint8_t>(c)));
@@ -166,6 +177,9 @@ void put_char(char c) {
         plat::dos_write_char(static_cast<uint8_t>(c));
     }
     cursor_ofs = static_cast<uint16_t>(cursor_ofs + 2);
+    // The console this layer models moves to the next row as soon as the
+    // last column is written; a terminal waits for the next character.
+    if (!direct()) tty_wrap_pending = cursor_cell() % screen_cols == 0;
 }
 
 // Runs body with the highlight role in force, then puts back the
@@ -219,6 +233,7 @@ void scr_clear(uint16_t to_screen) {
     below_menu_used = 0;
     menu_drawn = 0;
     menu_bottom = 0;
+    tty_wrap_pending = false;
     if (direct()) {
         fill_cells(0, screen_cells(), blank_cell);
     } else {
@@ -369,13 +384,20 @@ void scr_newline(uint16_t to_screen) {
     }
     uint16_t row = static_cast<uint16_t>(cursor_ofs / (2u * screen_cols));
     cursor_ofs = static_cast<uint16_t>(2u * (row + 1u) * screen_cols);
-    if (!direct()) plat::dos_write_char('\n');
+    if (!direct()) {
+        // After a full row the modelled console is already on the next
+        // row: the new line leaves an empty row there, on the terminal too.
+        if (tty_wrap_pending) plat::dos_write_string("\r\n$");
+        plat::dos_write_char('\n');
+    }
+    tty_wrap_pending = false;
     scr_make_room(0);
 }
 
 void scr_cr() {
     CursorPos pos = scr_cursor_pos();
     cursor_ofs = static_cast<uint16_t>(2u * pos.row * screen_cols);
+    tty_wrap_pending = false;
     if (!direct()) plat::dos_write_char('\r');
 }
 
@@ -385,6 +407,7 @@ void scr_goto(int16_t col, int16_t row, uint16_t flag) {
     uint16_t c = static_cast<uint16_t>(col);
     if (r >= screen_rows) r = static_cast<uint16_t>(screen_rows - 1);
     cursor_ofs = static_cast<uint16_t>(2u * (static_cast<uint32_t>(r) * screen_cols + c));
+    tty_wrap_pending = false;
     if (!direct()) {
         char seq[32];
         std::snprintf(seq, sizeof seq, "\x1b[%u;%uH", static_cast<unsigned>(r + 1u),

@@ -155,6 +155,41 @@ TEST(ScreenScroll, MakeRoomMovesTheCursorBackInMethodZero) {
     EXPECT_EQ(scr_cursor_pos().row, 23);
 }
 
+// A terminal keeps its cursor on a full row until the next character,
+// while the layer is already on the next row: a new line after a full row
+// leaves an empty row on the terminal too, and a terminal wider than the
+// screen is taken to the next row before the next character.
+TEST(ScreenWrap, MethodZeroKeepsTheTerminalOnTheLayersRow) {
+    const std::string full(80, 'x');
+    struct Case {
+        int term_cols;
+        bool newline;
+        std::string expected_tail;
+    } cases[] = {
+        {80, true, full + "\r\n\n"},  // full row, then a new line: one empty row
+        {80, false, full + "y"},        // the terminal wraps by itself
+        {120, false, full + "\r\ny"},  // a wider terminal does not
+        {120, true, full + "\r\n\n"},
+    };
+    for (const Case& c : cases) {
+        test::reset_console(METHOD_DOS);
+        plat::testing::set_terminal_size(25, c.term_cols);
+        clear_stdout();
+        scr_puts(full.c_str());
+        if (c.newline) scr_newline();
+        else scr_putc('y');
+        EXPECT_EQ(stdout_bytes(), c.expected_tail) << c.term_cols << " " << c.newline;
+        EXPECT_EQ(scr_cursor_pos().row, c.newline ? 2 : 1);
+    }
+    // Positioning after a full row sends nothing extra.
+    test::reset_console(METHOD_DOS);
+    scr_puts(full.c_str());
+    clear_stdout();
+    scr_goto(0, 5);
+    EXPECT_EQ(stdout_bytes(), "\x1b[6;1H");
+    plat::testing::set_terminal_size(25, 80);
+}
+
 TEST(ScreenAnsi, RolesSendTheirCodesWithTheDefaultColours) {
     struct Case {
         uint16_t role;
