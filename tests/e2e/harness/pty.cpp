@@ -144,7 +144,7 @@ Pty::~Pty() {
 
 bool Pty::start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                 const std::string& cwd, int rows, int cols, std::source_location at) {
-    if (pid_ > 0 || argv.empty()) {
+    if (master_ >= 0 || argv.empty()) {  // one program per Pty
         FAIL_AT(at) << "Pty::start: " << (argv.empty() ? "no program given" : "already started");
         return false;
     }

@@ -114,7 +114,7 @@ public:
     // sanitizer option variables of the test process, then each entry of
     // env: "NAME=value" sets, "NAME" alone removes. cwd "" keeps the test's
     // working directory. Returns false (and fails the test) when the
-    // program cannot be started.
+    // program cannot be started. One program per Pty object.
     bool start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                const std::string& cwd = "", int rows = 25, int cols = 80,
                std::source_location at = std::source_location::current());
