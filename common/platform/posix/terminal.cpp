@@ -45,6 +45,7 @@ int g_expect_rows = 0, g_expect_cols = 0;
 int g_noticed_rows = -1, g_noticed_cols = -1;
 unsigned g_resize_checked = 0;
 unsigned g_resize_reported = 0;
+std::string g_notice;  // the last size notice, while the terminal is too small
 
 // Input bytes read but not yet handed out.
 unsigned char g_in[256];
@@ -182,6 +183,7 @@ void check_size() {
     if (rows <= 0 || cols <= 0) return;
     if (rows >= g_expect_rows && cols >= g_expect_cols) {
         g_noticed_rows = g_noticed_cols = -1;
+        g_notice.clear();
         core::video_clear_overlay();
         return;
     }
@@ -189,12 +191,14 @@ void check_size() {
     g_noticed_rows = rows;
     g_noticed_cols = cols;
     char text[160];
+    // One line that fits 80 columns, naming both sizes (columns x rows) and
+    // the two settings of the video board menu.
     std::snprintf(text, sizeof text,
-                  "Terminal %dx%d is smaller than the %dx%d screen: set \"Screen Height\" and "
-                  "\"Screen wIdth\" in the video board menu",
+                  "Terminal %dx%d < %dx%d screen: see video board \"Screen Height\"/\"Screen wIdth\"",
                   cols, rows, g_expect_cols, g_expect_rows);
     std::string line(text);
     if (static_cast<int>(line.size()) > cols) line.resize(static_cast<size_t>(cols));
+    g_notice = line;
     if (video_is_direct()) {
         core::video_set_overlay(line.c_str());
     } else {
@@ -354,7 +358,9 @@ void break_exit() {
 }
 
 void video_mode_changed(bool direct) {
-    (void)direct;
+    // The notice written as a line in method 0 is painted over by a direct
+    // screen: show it over the last row instead.
+    if (direct && !g_notice.empty()) core::video_set_overlay(g_notice.c_str());
     apply_scroll_region();
 }
 

@@ -1,0 +1,183 @@
+// The POSIX back end on a real terminal (a pseudo-terminal rendered by
+// libvterm), through tests/e2e/programs/platform_probe: raw mode and its
+// restore on every way out, SIGINT as Ctrl-Break, painted cells and
+// colours, the size notice, the shell's normal mode, mouse reporting.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "pty.h"
+
+namespace {
+
+using e2e::Pty;
+
+const char* const kProbe = KRV_TEST_BIN_DIR "/platform_probe";
+
+void expect_restored(Pty& t) {
+    EXPECT_TRUE(t.modes().normal()) << to_string(t.modes());
+    EXPECT_EQ(t.modes(), t.initial_modes()) << "now: " << to_string(t.modes());
+}
+
+TEST(PlatformTerminal, RawWhileRunningAndBackAfterANormalEnd) {
+    Pty t;
+    ASSERT_TRUE(t.start({kProbe, "keys"}));
+    ASSERT_TRUE(t.wait_for("ready"));
+    auto m = t.modes();
+    EXPECT_FALSE(m.echo || m.icanon || m.isig || m.iexten || m.ixon || m.icrnl) << to_string(m);
+    EXPECT_TRUE(m.opost && m.onlcr);  // output processing stays on
+    t.type("\x1b[1;5D" "\xc3\xa9" "\x13");
+    ASSERT_TRUE(t.wait_for("key 7300"));
+    ASSERT_TRUE(t.wait_for("key 0082"));
+    ASSERT_TRUE(t.wait_for("key 0013"));  // Ctrl-S: no flow control
+    t.type("q");
+    EXPECT_EQ(t.wait_exit(), 0);
+    expect_restored(t);
+}
+
+TEST(PlatformTerminal, SigintWithoutHandlerEndsWithStatusOne) {
+    Pty t;
+    ASSERT_TRUE(t.start({kProbe, "keys"}));
+    ASSERT_TRUE(t.wait_for("ready"));
+    t.send_signal(SIGINT);
+    EXPECT_EQ(t.wait_exit(), 1);
+    expect_restored(t);
+}
+
+TEST(PlatformTerminal, SigintAndCtrlCRunTheBreakHandler) {
+    Pty t;
+    ASSERT_TRUE(t.start({kProbe, "break"}));
+    ASSERT_TRUE(t.wait_for("ready"));
+    t.send_signal(SIGINT);
+    t.type("a");
+    ASSERT_TRUE(t.wait_for("key 0061 breaks 1"));
+    t.type("s");
+    ASSERT_TRUE(t.wait_for("polling"));
+    t.type("\x03");  // function 0Bh finds the Ctrl-C and runs the handler
+    ASSERT_TRUE(t.wait_for("status 0 breaks 2"));
+    t.type("q");
+    EXPECT_EQ(t.wait_exit(), 0);
+    expect_restored(t);
+}
+
+TEST(PlatformTerminal, RestoredAfterSignalsAndCrashes) {
+    struct Way {
+        const char* mode;
+        int signal;  // sent by the test, 0: the program crashes by itself
+        int expect_signal;
+    };
+    const Way ways[] = {{"keys", SIGTERM, SIGTERM}, {"keys", SIGHUP, SIGHUP},
+                        {"crash", 0, SIGSEGV},      {"abort", 0, SIGABRT}};
+    for (const Way& w : ways) {
+        SCOPED_TRACE(std::string(w.mode) + " " + std::to_string(w.expect_signal));
+        Pty t;
+        ASSERT_TRUE(t.start({kProbe, w.mode}));
+        ASSERT_TRUE(t.wait_for("ready"));
+        if (w.signal) {
+            t.send_signal(w.signal);
+        } else {
+            t.type("x");
+        }
+        t.wait_exit();
+        EXPECT_EQ(t.term_signal(), w.expect_signal);
+        expect_restored(t);
+    }
+}
+
+TEST(PlatformTerminal, DirectCellsArePaintedWithTheirColours) {
+    Pty t;
+    ASSERT_TRUE(t.start({kProbe, "direct"}));
+    ASSERT_TRUE(t.wait_for("Hello"));
+    e2e::Cell corner = t.cell(0, 0), h = t.cell(0, 2);
+    EXPECT_EQ(corner.text, "\xe2\x95\x94");  // ╔
+    EXPECT_EQ(t.cell(1, 0).text, "\xe2\x95\x90");
+    EXPECT_TRUE(corner.bold || corner.fg == 11) << corner.fg;  // bright yellow
+    EXPECT_EQ(corner.bg, 4);                                   // blue
+    EXPECT_EQ(h.fg, 0);
+    EXPECT_EQ(h.bg, 7);
+    EXPECT_EQ(t.row(24), "last row");
+    EXPECT_EQ(t.cursor_row(), 2);
+    EXPECT_EQ(t.cursor_col(), 5);
+    t.type("x");
+    ASSERT_TRUE(t.wait_for("World"));
+    ASSERT_TRUE(t.wait_for("teletype"));
+    EXPECT_EQ(t.row(3), "teletype");
+    EXPECT_EQ(t.cursor_row(), 4);  // the line feed was CR LF
+    EXPECT_EQ(t.cursor_col(), 0);
+    t.type("x");
+    EXPECT_EQ(t.wait_exit(), 0);
+    expect_restored(t);
+}
+
+TEST(PlatformTerminal, SmallerTerminalIsNamedOnce) {
+    {
+        Pty t;  // method 0: one line before anything else
+        ASSERT_TRUE(t.start({kProbe, "keys"}, {}, "", 24, 80));
+        ASSERT_TRUE(t.wait_for("ready"));
+        EXPECT_EQ(t.row(0).rfind("Terminal 80x24 < 80x25 screen", 0), 0u) << t.row(0);
+        EXPECT_NE(t.row(0).find("\"Screen Height\""), std::string::npos);
+        EXPECT_NE(t.row(0).find("\"Screen wIdth\""), std::string::npos);
+        t.resize(24, 100);  // still too short; already said for 80x24 only
+        t.type("a");
+        ASSERT_TRUE(t.wait_for("Terminal 100x24"));
+        t.type("q");
+        EXPECT_EQ(t.wait_exit(), 0);
+    }
+    {
+        Pty t;  // direct: over the last row until a key is read
+        ASSERT_TRUE(t.start({kProbe, "direct"}, {}, "", 24, 80));
+        ASSERT_TRUE(t.wait_for("Hello"));
+        ASSERT_TRUE(t.wait_for("Terminal 80x24 < 80x25 screen"));
+        EXPECT_EQ(t.cursor_row(), 2);  // the cursor is put back
+        t.type("x");
+        ASSERT_TRUE(t.wait_gone("Terminal 80x24"));
+        EXPECT_EQ(t.row(23), "");  // the row under the notice painted again
+        t.type("x");
+        EXPECT_EQ(t.wait_exit(), 0);
+    }
+}
+
+TEST(PlatformTerminal, ShellRunsInNormalModeWithThePrompt) {
+    Pty t;
+    ASSERT_TRUE(t.start({kProbe, "shell"}, {"COMSPEC=/bin/sh", "ENV"}));
+    ASSERT_TRUE(t.wait_for("ready"));
+    t.type("x");
+    ASSERT_TRUE(t.wait_for("EXIT to return>"));
+    EXPECT_TRUE(t.modes().normal()) << to_string(t.modes());
+    t.type("exit\r");
+    ASSERT_TRUE(t.wait_for("back 0"));
+    EXPECT_FALSE(t.modes().echo || t.modes().icanon) << to_string(t.modes());
+    t.type("q");
+    EXPECT_EQ(t.wait_exit(), 0);
+    expect_restored(t);
+
+    Pty u;  // a command processor that cannot be started
+    ASSERT_TRUE(u.start({kProbe, "shell"}, {"COMSPEC=/nonexistent/command"}));
+    ASSERT_TRUE(u.wait_for("ready"));
+    u.type("x");
+    ASSERT_TRUE(u.wait_for("back 1"));
+    u.type("q");
+    EXPECT_EQ(u.wait_exit(), 0);
+}
+
+TEST(PlatformTerminal, MouseReportingOnAndOff) {
+    Pty t;
+    ASSERT_TRUE(t.start({kProbe, "mouse"}));
+    ASSERT_TRUE(t.wait_for("mouse FFFF"));
+    EXPECT_NE(t.output().find("\x1b[?1006h"), std::string::npos);
+    t.type("\x1b[<35;10;5M\x1b[<35;12;7M\x1b[<0;12;7M\x1b[<0;12;7m" "a");
+    ASSERT_TRUE(t.wait_for("key 61 left 1 right 0 dx 16 dy 16"));
+    t.type("q");
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_NE(t.output().find("\x1b[?1006l"), std::string::npos);
+    expect_restored(t);
+
+    Pty u;
+    ASSERT_TRUE(u.start({kProbe, "mouse"}, {"TERM=dumb"}));
+    ASSERT_TRUE(u.wait_for("mouse 0000"));
+    u.type("q");
+    EXPECT_EQ(u.wait_exit(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// A small program over the platform services alone, driven by
+// tests/e2e/platform_terminal_test.cpp:
+//
+//     platform_probe keys|break|crash|abort|direct|shell|mouse
+//
+// keys: echoes each key's code until q (no Ctrl-Break handler: SIGINT ends
+// it); break: a handler counts SIGINTs and Ctrl-C seen by function 0Bh;
+// crash/abort: a null write or abort() after the first key; direct: paints
+// cells in VGA colours and changes them after a key; shell: runs the
+// shell with a prompt and reports after; mouse: turns reporting on and
+// reports presses and motion on each key.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/shell.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+
+namespace {
+
+int* volatile null_target = nullptr;
+int g_breaks = 0;
+
+int count_break() {
+    ++g_breaks;
+    return 1;
+}
+
+void say(const std::string& s) {
+    plat::stdout_write(s.data(), s.size());
+    plat::stdout_flush();
+}
+
+void put(int row, int col, const char* text, uint8_t attr) {
+    uint16_t* cells = plat::video_cells();
+    for (int i = 0; text[i]; ++i)
+        cells[row * plat::video_cols() + col + i] =
+            static_cast<uint16_t>(attr << 8 | static_cast<uint8_t>(text[i]));
+}
+
+void set_cursor(int cell) {
+    plat::port_out(0x3D4, 0x0E);
+    plat::port_out(0x3D5, static_cast<uint8_t>(cell >> 8));
+    plat::port_out(0x3D4, 0x0F);
+    plat::port_out(0x3D5, static_cast<uint8_t>(cell & 0xFF));
+}
+
+// Key codes until q, one line each.
+void echo_keys() {
+    for (;;) {
+        uint16_t k = plat::bios_read_key();
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "key %04X breaks %d\n", k, g_breaks);
+        say(buf);
+        if (k == 'q') return;
+        if (k == 's') {  // function 0Bh, which takes a waiting Ctrl-C
+            say("polling\n");
+            int before = g_breaks, status = 0;
+            for (int i = 0; i < 500 && g_breaks == before && !status; ++i) {
+                status = plat::dos_key_status();
+                plat::sleep_ms(10);
+            }
+            std::snprintf(buf, sizeof buf, "status %d breaks %d\n", status, g_breaks);
+            say(buf);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string mode = argc > 1 ? argv[1] : "keys";
+    plat::terminal_init();
+    plat::video_configure(25, 80);
+    plat::terminal_expect_size(25, 80);
+    if (mode == "break") plat::set_ctrl_break_handler(count_break);
+    if (mode == "keys" || mode == "break") {
+        say("ready\n");
+        echo_keys();
+    } else if (mode == "crash" || mode == "abort") {
+        say("ready\n");
+        plat::dos_read_char();
+        if (mode == "crash") *null_target = 1;
+        std::abort();
+    } else if (mode == "direct") {
+        plat::video_set_direct(true);
+        for (int i = 0; i < 25 * 80; ++i) plat::video_cells()[i] = 0x0720;
+        put(0, 0, "\xc9\xcd\xcd\xbb", 0x1E);  // yellow box corner on blue
+        put(2, 0, "Hello", 0x70);
+        put(24, 0, "last row", 0x07);
+        set_cursor(2 * 80 + 5);
+        plat::dos_read_char();
+        put(2, 0, "World", 0x0F);
+        set_cursor(3 * 80);
+        plat::stdout_write("teletype\n", 9);  // standard output into the buffer
+        plat::dos_read_char();
+        plat::video_set_direct(false);
+        plat::terminal_restore();
+        return 0;
+    } else if (mode == "shell") {
+        say("ready\n");
+        plat::dos_read_char();
+        int rc = plat::run_shell("EXIT to return>", nullptr);
+        say("back " + std::to_string(rc) + "\n");
+        echo_keys();
+    } else if (mode == "mouse") {
+        char buf[80];
+        std::snprintf(buf, sizeof buf, "mouse %04X\n", plat::mouse_reset());
+        say(buf);
+        for (;;) {
+            uint8_t c = plat::dos_read_char();
+            int16_t dx, dy;
+            plat::mouse_motion(&dx, &dy);
+            std::snprintf(buf, sizeof buf, "key %02X left %u right %u dx %d dy %d\n", c,
+                          plat::mouse_presses(0), plat::mouse_presses(1), dx, dy);
+            say(buf);
+            if (c == 'q') break;
+        }
+    }
+    plat::terminal_restore();
+    return 0;
+}
