@@ -725,7 +725,7 @@ void Describer::disk_line(uint16_t d) {
     } else {
         flag = " raw";
     }
-    out_ += "disk " + quote(label, false) + flag + " total=" + std::to_string(k.total_bytes) +
+    out_ += "disk " + quote(label) + flag + " total=" + std::to_string(k.total_bytes) +
             " free=" + std::to_string(k.free_bytes) + " files=" +
             std::to_string(k.file_count) + " subdirs=" + std::to_string(k.subdir_count) +
             " date=" + date_text(k.date_indexed) + " boot=" + quote(std::string(1, k.bootable)) +
@@ -763,17 +763,17 @@ void Describer::file_line(uint32_t i) {
         if (plain)
             line += " " + f.name + (f.ext.empty() ? "" : "." + f.ext);
         else
-            line += " name=" + quote(f.name, false) + " ext=" + quote(f.ext, false);
+            line += " name=" + quote(f.name) + " ext=" + quote(f.ext);
         line += " " + std::to_string(f.size) + " " + date_text(f.date) + " " +
                 time_text(f.time);
     } else {
-        if (f.ext != "ID") line += " ext=" + quote(f.ext, false);
+        if (f.ext != "ID") line += " ext=" + quote(f.ext);
         if (f.size) line += " size=" + std::to_string(f.size);
         if (f.date) line += " date=" + date_text(f.date);
         if (f.time) line += " time=" + time_text(f.time);
     }
-    if (f.comment) line += " comment=" + quote(*f.comment, false);
-    if (f.category) line += " category=" + quote(*f.category, false);
+    if (f.comment) line += " comment=" + quote(*f.comment);
+    if (f.category) line += " category=" + quote(*f.category);
     if (disk != ctx_disk_) line += " disk=" + std::to_string(disk);
     if (member) {
         if (static_cast<int32_t>(f.dir) != last_archive_) line += " archive=" + std::to_string(f.dir);
@@ -795,7 +795,7 @@ std::string Describer::run() {
         out_ += "\n";
     }
     if (!cat_.subdirs.empty()) {
-        out_ += "root " + quote(cat_.subdirs[0].name, false);
+        out_ += "root " + quote(cat_.subdirs[0].name);
         if (cat_.subdirs[0].disk != 0) out_ += " disk=" + std::to_string(cat_.subdirs[0].disk);
         out_ += "\n";
     } else if (!cat_.disks.empty() || !cat_.files.empty()) {
