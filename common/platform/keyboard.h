@@ -38,6 +38,11 @@ void set_break_state(bool on);
 // Lone-Esc timeout in milliseconds (default 50).
 void set_escape_timeout(int ms);
 
+// A typed character that code page 437 does not have is dropped with the
+// alarm (a bell on standard output); off, it is dropped silently. On by
+// default; the "Enable Alarm sound" setting belongs here too.
+void set_typing_alarm(bool on);
+
 // For diagnostic tools (keyprobe) that decode by themselves: the next raw
 // byte of terminal input within timeout_ms (0 no wait, -1 as long as it
 // takes), or -1 when none came; and the monotonic clock the readers use.

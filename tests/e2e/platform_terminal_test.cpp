@@ -79,8 +79,18 @@ TEST(PlatformTerminal, RestoredAfterSignalsAndCrashes) {
         } else {
             t.type("x");
         }
-        t.wait_exit();
+        int status = t.wait_exit();
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizers end a crashing program from their own report.
+        if (!w.signal) {
+            EXPECT_NE(status, 0);
+        } else {
+            EXPECT_EQ(t.term_signal(), w.expect_signal);
+        }
+#else
+        (void)status;
         EXPECT_EQ(t.term_signal(), w.expect_signal);
+#endif
         expect_restored(t);
     }
 }

@@ -16,13 +16,19 @@ namespace {
 struct Keyboard {
     KeyDecoder decoder;
     int pending_scan = -1;  // DOS readers: the scan code that follows a 0
-    BreakHandler handler = nullptr;
     bool break_state = true;
+    bool typing_alarm = true;
     int64_t accounted_ms = 0;  // time up to which the decoder was told
 };
 
+// The Ctrl-Break handler is read by the SIGINT handler, which may strike
+// while kb() is still being set up: a plain, constant-initialized variable.
+BreakHandler g_break_handler = nullptr;
+
 Keyboard& kb() {
-    static Keyboard k;
+    // Never destroyed: exit handlers may still read keys after static
+    // destructors have run.
+    static Keyboard& k = *new Keyboard;
     return k;
 }
 
@@ -50,7 +56,7 @@ bool next_key(bool wait, uint16_t* code) {
             KeyEvent ev = d.next_event();
             if (ev.kind == KeyEvent::Kind::mouse) {
                 core::mouse_report(ev.mouse);
-            } else {
+            } else if (k.typing_alarm) {
                 backend::ring_bell();  // a typed character code page 437 lacks
             }
         }
@@ -141,10 +147,11 @@ uint16_t bios_read_key() {
     return take_key();
 }
 
-void set_ctrl_break_handler(BreakHandler handler) { kb().handler = handler; }
+void set_ctrl_break_handler(BreakHandler handler) { g_break_handler = handler; }
 bool get_break_state() { return kb().break_state; }
 void set_break_state(bool on) { kb().break_state = on; }
 void set_escape_timeout(int ms) { kb().decoder.set_escape_timeout(ms); }
+void set_typing_alarm(bool on) { kb().typing_alarm = on; }
 int raw_input_byte(int timeout_ms) { return backend::read_input_byte(timeout_ms); }
 int64_t monotonic_ms() { return backend::monotonic_ms(); }
 
@@ -156,14 +163,15 @@ void input_reset() {
     Keyboard& k = kb();
     k.decoder = KeyDecoder();
     k.pending_scan = -1;
-    k.handler = nullptr;
+    g_break_handler = nullptr;
     k.break_state = true;
+    k.typing_alarm = true;
     k.accounted_ms = backend::monotonic_ms();
     mouse_reset_counters();
 }
 
 void run_break_handler() {
-    BreakHandler h = kb().handler;
+    BreakHandler h = g_break_handler;
     if (!h || h() == 0) backend::break_exit();
 }
 

@@ -17,7 +17,7 @@ struct MouseState {
 };
 
 MouseState& state() {
-    static MouseState s;
+    static MouseState& s = *new MouseState;  // never destroyed, see video.cpp
     return s;
 }
 

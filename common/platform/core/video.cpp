@@ -40,7 +40,9 @@ struct Screen {
 };
 
 Screen& screen() {
-    static Screen s;
+    // Never destroyed: the terminal's exit handler paints the last frame
+    // after static destructors may have run.
+    static Screen& s = *new Screen;
     return s;
 }
 
@@ -111,6 +113,15 @@ void video_paint() {
     if (overlay_on && !s.shown.empty() && overlay_row < s.rows)
         std::copy_n(s.cells.begin() + overlay_row * s.cols, s.cols,
                     s.shown.begin() + overlay_row * s.cols);
+    // Nothing is known of the terminal's content (start, resize, method
+    // change, after the shell): clear it, so that a larger terminal shows
+    // the screen in its top-left corner and nothing else.
+    std::string frame;
+    if (s.shown.empty()) {
+        frame = "\x1b[0m\x1b[H\x1b[2J";
+        s.paint.attr = -1;
+        s.paint.cursor = -1;
+    }
     PaintRequest req;
     req.cells = s.cells.data();
     req.shown = s.shown.empty() ? nullptr : s.shown.data();
@@ -120,7 +131,7 @@ void video_paint() {
     req.visible_cols = tcols;
     req.cursor = crt_cursor();
     req.utf8 = terminal_utf8();
-    std::string frame = paint_frame(req, &s.paint);
+    frame += paint_frame(req, &s.paint);
     bool full = req.shown == nullptr;
     s.shown = s.cells;
     if (overlay_on && (!s.overlay_drawn || full)) {

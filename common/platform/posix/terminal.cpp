@@ -3,7 +3,9 @@
 // input bytes, the size watch and the mouse reporting switch.
 #include "platform/terminal.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -23,6 +25,12 @@
 #include "platform/core/text_screen.h"
 #include "platform/mouse.h"
 #include "platform/video.h"
+
+// Under the sanitizers a crash ends the program from the sanitizer's own
+// report (it keeps SIGSEGV to itself, and UBSan stops at the bad store
+// before any signal); each runtime calls its death callback first. The weak
+// declaration is null in a build without a sanitizer.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
 
 namespace plat {
 namespace {
@@ -128,6 +136,22 @@ void on_sigcont(int) {
 
 void at_exit_restore() { terminal_restore(); }
 
+void on_sanitizer_death() { restore_mode(); }
+
+// GCC loads ASan and UBSan as two shared runtimes, each with its own
+// callback list: register with every loaded sanitizer runtime.
+int register_with_runtime(struct dl_phdr_info* info, size_t, void*) {
+    const char* name = info->dlpi_name;
+    if (!name || !std::strstr(name, "san")) return 0;
+    if (void* lib = dlopen(name, RTLD_LAZY | RTLD_NOLOAD)) {
+        using SetCallback = void (*)(void (*)(void));
+        if (auto set = reinterpret_cast<SetCallback>(dlsym(lib, "__sanitizer_set_death_callback")))
+            set(on_sanitizer_death);
+        dlclose(lib);
+    }
+    return 0;
+}
+
 void install_handlers() {
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
@@ -142,6 +166,10 @@ void install_handlers() {
     sa.sa_handler = on_sigcont;
     sigaction(SIGCONT, &sa, nullptr);
     std::atexit(at_exit_restore);
+    if (__sanitizer_set_death_callback) {
+        __sanitizer_set_death_callback(on_sanitizer_death);
+        dl_iterate_phdr(register_with_runtime, nullptr);
+    }
 }
 
 bool locale_utf8() {

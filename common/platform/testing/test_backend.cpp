@@ -56,7 +56,7 @@ struct TestState {
 };
 
 TestState& st() {
-    static TestState s;
+    static TestState& s = *new TestState;  // never destroyed
     return s;
 }
 

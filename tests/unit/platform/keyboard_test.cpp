@@ -82,6 +82,10 @@ TEST_F(Keyboard, CharacterWithoutCodePage437ByteSoundsTheAlarm) {
     t::push_input("\xe2\x82\xac" "\xc3\xa9");  // € é
     EXPECT_EQ(plat::dos_read_char(), 0x82);
     EXPECT_EQ(t::stdout_bytes(), "\a");
+    plat::set_typing_alarm(false);
+    t::push_input("\xe2\x82\xac" "z");
+    EXPECT_EQ(plat::dos_read_char(), 'z');
+    EXPECT_EQ(t::stdout_bytes(), "\a");  // no second bell
 }
 
 TEST_F(Keyboard, ReadersPaintTheBufferBeforeWaiting) {

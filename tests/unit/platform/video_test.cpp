@@ -107,8 +107,9 @@ TEST_F(Video, PaintSendsChangesAndEverythingAfterAResize) {
     t::clear_painted();
     plat::video_paint();
     EXPECT_EQ(t::painted_bytes(), "");
-    t::set_terminal_size(30, 100);  // SIGWINCH: the whole buffer again
+    t::set_terminal_size(30, 100);  // SIGWINCH: cleared, then the whole buffer again
     plat::video_paint();
+    EXPECT_EQ(t::painted_bytes().rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
     EXPECT_GT(t::painted_bytes().size(), 2000u);
     // Method 0 leaves the terminal to the ANSI stream.
     t::clear_painted();
