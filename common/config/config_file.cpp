@@ -93,15 +93,24 @@ void bring_word_into_range(uint16_t* w) {
     }
 }
 
-bool read_words(FILE* fp) {
+// The screen size words are screen_rows and screen_cols in the file; as
+// read they become the configured screen_height and screen_width, while
+// the size in force stays until the display set-up applies the new one
+// (so a size it refuses leaves a usable screen).
+bool read_words(FILE* fp, uint16_t* rows, uint16_t* cols) {
     for (int i = 0; i < CONFIG_WORD_COUNT; ++i) {
         int marker;
         if (!get_byte(fp, &marker)) return false;
         if (marker == 0) return true;
         uint16_t v;
         if (!get_word(fp, &v)) return false;
-        *config_words[i] = v;
-        bring_word_into_range(config_words[i]);
+        uint16_t* w = config_words[i];
+        if (w == &screen_rows)
+            w = rows;
+        else if (w == &screen_cols)
+            w = cols;
+        *w = v;
+        bring_word_into_range(w);
     }
     return skip_section(fp);
 }
@@ -154,11 +163,12 @@ ReadResult read_config_items(FILE* fp) {
                            [](int i, uint16_t v) { cfg_archive_exts[i].flag = v; }))
         return ReadResult::damaged;
 
-    if (!read_words(fp)) return ReadResult::damaged;
+    uint16_t rows = screen_rows, cols = screen_cols;
+    if (!read_words(fp, &rows, &cols)) return ReadResult::damaged;
     set_date_order();
     menu_method = cur_method;
-    screen_height = screen_rows;
-    screen_width = screen_cols;
+    screen_height = rows;
+    screen_width = cols;
 
     if (!read_colours(fp)) return ReadResult::damaged;
     scr_apply_colours(0);

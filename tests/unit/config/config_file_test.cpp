@@ -270,6 +270,21 @@ TEST_F(ConfigFile, WordsThatIndexTablesAreBroughtIntoRange) {
     }
 }
 
+TEST_F(ConfigFile, AScreenSizeTheDisplayRefusesLeavesAUsableScreen) {
+    std::string bytes = write_default();
+    auto put_word = [&](int n, uint16_t v) {
+        bytes[kWords + (n - 1) * 3 + 1] = static_cast<char>(v & 0xFF);
+        bytes[kWords + (n - 1) * 3 + 2] = static_cast<char>(v >> 8);
+    };
+    put_word(18, 1000);  // screen_rows: 1000 x 80 cells do not fit
+    put_word(19, 0);     // screen_cols
+    spit(file(), bytes.substr(0, kExceptions + 3));  // damaged after the words
+    EXPECT_EQ(read(" "), 1);
+    EXPECT_NE(out().find("Error reading configuration file"), std::string::npos);
+    EXPECT_EQ(screen_rows, 25);
+    EXPECT_EQ(screen_cols, 80);
+}
+
 TEST_F(ConfigFile, DamagedFilesOfEveryLengthAreRefused) {
     std::string bytes = write_default();
     for (size_t n = 0; n < bytes.size(); ++n) {
