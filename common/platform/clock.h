@@ -18,6 +18,8 @@ struct DosTime {
 DosDate dos_get_date();
 DosTime dos_get_time();
 // Sleep a short while (used by loops that wait for the clock to change).
+// Paints the video buffer first, so a program that waits shows its screen.
+// The test back end sleeps by moving its clock.
 void sleep_ms(int ms);
 
 }  // namespace plat

@@ -4,8 +4,10 @@
 // host directory that KRVDRIVE_<letter> names; drive C defaults to "/".
 // Other names are host paths. Backslashes and slashes both separate
 // directories. Existing path components are matched without regard to case
-// (exact spelling first, else the first in sorted order); a final component
-// that does not exist is created as given.
+// (exact spelling first, else the first in sorted order); from the first
+// component that matches nothing on, the rest is taken as given. Names are
+// code page 437: a byte above 0x7F that is not part of valid UTF-8 (a typed
+// "é" is 0x82) becomes the UTF-8 of its glyph, valid UTF-8 passes as it is.
 #pragma once
 #include <cstdint>
 #include <cstdio>

@@ -6,8 +6,12 @@
 
 namespace plat {
 
-// Function 0: reset and status. 0xFFFF when a mouse is there (reporting
-// turned on), 0 when not (standard input not a terminal, or TERM=dumb).
+// Function 0: reset and status. 0xFFFF when a mouse is there (SGR mouse
+// reporting of every motion turned on, off again when the terminal is handed
+// back), 0 when not (standard input not a terminal, or TERM=dumb). The
+// counters are fed by the reports the key readers meet in the input;
+// mouse_motion waits up to 10 ms for input when there is nothing to report,
+// so that a polling loop does not spin.
 uint16_t mouse_reset();
 // Function 5: number of presses of button (0 left, 1 right) since the last
 // call for that button.

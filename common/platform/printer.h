@@ -10,7 +10,8 @@ namespace plat {
 // True for the names DOS treats as the printer ("PRN", "LPT1", any case,
 // with or without a trailing colon).
 bool is_printer_name(const char* name);
-// Null when the printer cannot be opened.
+// Null when the printer cannot be opened (also: no KRVPRN and no lp). A
+// command that ends early gives write errors, never SIGPIPE.
 FILE* printer_open();
 // Non-zero when the flush, close or the command failed.
 int printer_close(FILE* fp);

@@ -27,7 +27,11 @@ void terminal_resume();
 // Standard output as the DOS console sees it in method 0 ("DOS"), and as
 // standard output text of any method. In a direct video method (see
 // video.h video_set_direct) the bytes are written into the text buffer at
-// the CRT cursor, as BIOS teletype output, instead.
+// the CRT cursor, as BIOS teletype output, instead (CR, LF as CR LF, BS,
+// BEL act; the buffer scrolls at the bottom). In method 0 bytes of 0x80 and
+// above go out as their glyphs, control bytes keep their meaning, and the
+// border colour parameters SGR 50-57 are kept back; the output is buffered
+// until stdout_flush, a key read or a paint.
 void dos_write_char(uint8_t c);                  // DOS function 6, DL = c
 void dos_write_string(const char* s);            // DOS function 9: up to "$"
 void stdout_write(const char* bytes, size_t n);  // plain standard output
@@ -36,8 +40,13 @@ void stdout_flush();
 // Terminal size in character cells (0, 0 when standard output is not a
 // terminal).
 void terminal_size(int* rows, int* cols);
-// Tell the layer the screen size the program uses; when the terminal is
-// smaller the layer says so once on standard error / before the banner.
+// Tell the layer the screen size the program uses (also on every later
+// display set-up). When the terminal is smaller the layer says so once per
+// terminal size, in one line naming both sizes and the video board menu's
+// "Screen Height" and "Screen wIdth": in method 0 as a line on the terminal
+// (so before the banner), in a direct method over the terminal's last row
+// until the next key is read. In method 0 a taller terminal scrolls only
+// the screen's rows (scroll region), reset when the terminal is handed back.
 void terminal_expect_size(int rows, int cols);
 // True once after each SIGWINCH.
 bool terminal_resized();

@@ -27,12 +27,14 @@ bool video_is_direct();
 // Paint changed cells now (also called by the keyboard service before it
 // waits, by poll paths and at exit).
 void video_paint();
-// Forget what was painted, so the next paint sends every cell.
+// Forget what was painted, so the next paint clears the terminal and sends
+// every cell (also after a resize, a switch to direct, the shell).
 void video_invalidate();
 
 // I/O ports: CRT controller index/data at 0x3B4/0x3B5 and 0x3D4/0x3D5
 // (registers 0x0E, 0x0F cursor), CGA mode 0x3D8, colour select 0x3D9,
-// status 0x3DA / 0x3BA (always reports retrace so waits end), attribute
+// status 0x3DA / 0x3BA (retrace bits 0 and 3 come and go on every read, so
+// both "wait until clear" and "wait until set" loops end), attribute
 // controller 0x3C0 (overscan). Other ports are kept in a register file.
 void port_out(uint16_t port, uint8_t value);
 uint8_t port_in(uint16_t port);
