@@ -6,6 +6,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -114,8 +115,11 @@ public:
         return true;
     }
 
-    // The column count, then the disk file destination (headers as asked).
-    bool to_disk(int columns, const std::string& file, bool headers = true) {
+    // The column count, then the disk file destination (headers as asked;
+    // margin answers the left-margin question when the configuration has a
+    // margin).
+    bool to_disk(int columns, const std::string& file, bool headers = true,
+                 const char* margin = nullptr) {
         t.type(std::to_string(columns) + e2e::key::Enter);
         if (!t.wait_for("Output to Printer, Screen or Disk (P/S/D)? ")) return false;
         t.type("d");
@@ -127,6 +131,10 @@ public:
         }
         if (!t.wait_for("Do you want headers in disk file? (Y/N)")) return false;
         t.type(headers ? "y" : "n");
+        if (margin != nullptr) {
+            if (!t.wait_for("Do you want left margin allowance in disk file? (Y/N)")) return false;
+            t.type(margin);
+        }
         return true;
     }
 
@@ -165,6 +173,27 @@ public:
     e2e::Pty t;
     bool def_read = false;
 };
+
+// Today's date as the page headings show it in date style 0 ("%3u/%2u/%2u",
+// month, day, year modulo 100).
+inline std::string today_heading_date() {
+    const std::time_t now = std::time(nullptr);
+    const std::tm* tm = std::localtime(&now);
+    char text[32];
+    std::snprintf(text, sizeof text, "%3u/%2u/%2u", static_cast<unsigned>(tm->tm_mon + 1),
+                  static_cast<unsigned>(tm->tm_mday), static_cast<unsigned>(tm->tm_year % 100));
+    return text;
+}
+
+// The title line of a listing page: margin, "CAT.DIR File Listing" and the
+// date, then "page" and the number at the end of width columns.
+inline std::string title_line(int page, int width, int margin = 0) {
+    std::string title = "CAT.DIR File Listing" + today_heading_date();
+    char number[16];
+    std::snprintf(number, sizeof number, "page%4d", page);
+    return std::string(static_cast<size_t>(margin), ' ') + title +
+           std::string(static_cast<size_t>(width) - title.size() - 8, ' ') + number;
+}
 
 // The lines of a listing file.
 inline std::vector<std::string> lines_of(const std::string& text) {
