@@ -24,15 +24,7 @@
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/terminal.h"
-#include "printer_def.h"
-// The report code brings reports.h; until then the report items call the
-// do-nothing routines of report_hooks.h (the build leaves report_hooks.cpp
-// out as soon as reports.h exists).
-#if __has_include("reports.h")
 #include "reports.h"
-#else
-#include "report_hooks.h"
-#endif
 
 namespace listmakr {
 
