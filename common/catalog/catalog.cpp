@@ -171,14 +171,14 @@ Load read_tables(DbReader& in, const DbHeader& h, LoadState& st, int32_t* bad_di
         if (!subdir_names[i]) return Load::out_of_memory;
         st.ns = i;
     }
-    DbText comment, category;
+    DbTextView comment, category;
     for (uint16_t i = 0; i < h.n_files; ++i) {
         st.nf = i;
         FileEntry& f = file_table[i];
         // A short entry shows as empty in the read-error message, never as
         // what an earlier catalog left in the table.
         memset(&f, 0, sizeof f);
-        if (in.read_file(&f, h.release1, &comment, &category)) return Load::read_error;
+        if (in.read_file_view(&f, h.release1, &comment, &category)) return Load::read_error;
         if (file_disk(f) >= h.n_disks) return Load::read_error;
         if (is_member(f)) {
             // The archive comes before its members and is not a member.

@@ -98,7 +98,7 @@ void unpack_file_block(const unsigned char in[DB_FILE_BLOCK], FileEntry* f) {
 // ---- DbReader ----
 
 DbReader::DbReader(FILE* fp, size_t buffer_size)
-    : fp_(fp), buf_(nullptr), size_(buffer_size < 512 ? 512 : buffer_size) {
+    : fp_(fp), buf_(nullptr), size_(buffer_size < 1024 ? 1024 : buffer_size) {
     buf_ = static_cast<unsigned char*>(malloc(size_));
 }
 
@@ -196,6 +196,52 @@ int DbReader::read_marked_text(DbText* t) {
     if (marker == static_cast<unsigned char>(DB_MARKER_NONE)) return DB_OK;
     t->present = true;
     return read_text_line(t->text, DB_TEXT_MAX, &t->length);
+}
+
+void DbReader::ensure(size_t n) {
+    while (end_ - pos_ < n && buf_) {
+        size_t before = end_ - pos_;
+        if (!fill() || end_ - pos_ == before) return;
+    }
+}
+
+// A marker and its line, found in the buffer (ensure has made room for a
+// whole entry, so no refill moves the bytes of an earlier view).
+int DbReader::marked_view(DbTextView* t) {
+    t->present = false;
+    t->length = 0;
+    t->text = nullptr;
+    if (pos_ == end_) return DB_READ_ERROR;
+    unsigned char marker = buf_[pos_++];
+    ++consumed_;
+    if (marker == static_cast<unsigned char>(DB_MARKER_NONE)) return DB_OK;
+    t->present = true;
+    size_t avail = end_ - pos_;
+    size_t look = avail < DB_TEXT_MAX + 1u ? avail : DB_TEXT_MAX + 1u;
+    const void* nl = memchr(buf_ + pos_, '\n', look);
+    if (!nl) return DB_READ_ERROR;  // too long, or the file ends in the line
+    size_t k = static_cast<const unsigned char*>(nl) - (buf_ + pos_);
+    t->text = reinterpret_cast<const char*>(buf_ + pos_);
+    t->length = static_cast<uint16_t>(k);
+    pos_ += k + 1;
+    consumed_ += k + 1;
+    return DB_OK;
+}
+
+int DbReader::read_file_view(FileEntry* f, bool release1, DbTextView* comment,
+                             DbTextView* category) {
+    comment->present = category->present = false;
+    comment->length = category->length = 0;
+    comment->text = category->text = nullptr;
+    if (!buf_) return DB_READ_ERROR;
+    ensure(DB_FILE_BLOCK + 2 * (1 + DB_TEXT_MAX + 1));
+    if (end_ - pos_ < static_cast<size_t>(DB_FILE_BLOCK)) return DB_READ_ERROR;
+    unpack_file_block(buf_ + pos_, f);
+    pos_ += DB_FILE_BLOCK;
+    consumed_ += DB_FILE_BLOCK;
+    if (marked_view(comment)) return DB_READ_ERROR;
+    if (release1) return DB_OK;
+    return marked_view(category);
 }
 
 int DbReader::read_header(DbHeader* h) {

@@ -113,6 +113,14 @@ struct DbText {
     char text[DB_TEXT_MAX + 1];
 };
 
+// A text as read_file_view hands it out: a pointer into the reader's
+// buffer, valid until the next read.
+struct DbTextView {
+    bool present;
+    uint16_t length;
+    const char* text;  // not zero-terminated
+};
+
 // The fixed blocks, encoded and decoded field by field (little-endian).
 void pack_disk_block(const DiskEntry& d, unsigned char out[DB_DISK_BLOCK]);
 void unpack_disk_block(const unsigned char in[DB_DISK_BLOCK], DiskEntry* d);
@@ -132,7 +140,8 @@ enum : int {
 class DbReader {
 public:
     // Reads fp from its current position. The reader allocates its buffer
-    // here; ok() is false when that failed (then every read fails).
+    // here (at least 1024 bytes, room for a whole file entry); ok() is
+    // false when that failed (then every read fails).
     explicit DbReader(FILE* fp, size_t buffer_size = 32768);
     ~DbReader();
     DbReader(const DbReader&) = delete;
@@ -151,6 +160,10 @@ public:
     // the category marker and line. f's comment and category pointers are
     // left as they are; the texts land in comment and category.
     int read_file(FileEntry* f, bool release1, DbText* comment, DbText* category);
+    // The same without copying the texts: they are handed out as views
+    // into the reader's buffer (the loader copies them once, into their
+    // own blocks).
+    int read_file_view(FileEntry* f, bool release1, DbTextView* comment, DbTextView* category);
 
     // Lower-level pieces, for readers that walk a file in their own way.
     int read_word(uint16_t* w);
@@ -167,6 +180,9 @@ public:
 
 private:
     bool fill();  // false at end of file or error
+    // At least n bytes in the buffer, unless the file ends first.
+    void ensure(size_t n);
+    int marked_view(DbTextView* t);
     FILE* fp_;
     unsigned char* buf_;
     size_t size_;

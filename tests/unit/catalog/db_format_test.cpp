@@ -206,7 +206,7 @@ TEST(DbFormat, HeaderMagicAndVersionRules) {
 }
 
 // Reads a whole catalog the way every reader does; DB_OK or the first error.
-int read_all(const std::string& bytes) {
+int read_all(const std::string& bytes, bool views = false) {
     Input in(bytes);
     DbHeader h;
     int r = in.reader->read_header(&h);
@@ -220,8 +220,13 @@ int read_all(const std::string& bytes) {
         if (in.reader->read_subdir(&disk, name)) return DB_READ_ERROR;
     FileEntry f;
     DbText c, k;
-    for (uint32_t i = 0; i < h.n_files; ++i)
-        if (in.reader->read_file(&f, h.release1, &c, &k)) return DB_READ_ERROR;
+    DbTextView cv, kv;
+    for (uint32_t i = 0; i < h.n_files; ++i) {
+        if (views ? in.reader->read_file_view(&f, h.release1, &cv, &kv)
+                  : in.reader->read_file(&f, h.release1, &c, &k))
+            return DB_READ_ERROR;
+        if (views && cv.present && std::string(cv.text, cv.length) != "comment") return -1;
+    }
     return DB_OK;
 }
 
@@ -235,8 +240,11 @@ TEST(DbFormat, EveryTruncationIsAReadErrorAndGarbageNeverCrashes) {
                write_file(fp, f, nullptr, "category");
     });
     ASSERT_EQ(read_all(s), DB_OK);
-    for (size_t n = 0; n < s.size(); ++n)
+    ASSERT_EQ(read_all(s, true), DB_OK);
+    for (size_t n = 0; n < s.size(); ++n) {
         EXPECT_NE(read_all(s.substr(0, n)), DB_OK) << "cut at " << n;
+        EXPECT_EQ(read_all(s.substr(0, n), true), DB_READ_ERROR) << "cut at " << n;
+    }
     // Trailing bytes are never read.
     EXPECT_EQ(read_all(s + "garbage"), DB_OK);
     std::mt19937 rng(7);
@@ -245,6 +253,7 @@ TEST(DbFormat, EveryTruncationIsAReadErrorAndGarbageNeverCrashes) {
         size_t n = rng() % 600;
         for (size_t i = 0; i < n; ++i) g += static_cast<char>(rng());
         read_all(g);  // must simply return
+        read_all(g, true);
     }
 }
 
