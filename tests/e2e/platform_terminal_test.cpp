@@ -135,6 +135,16 @@ TEST(PlatformTerminal, SmallerTerminalIsNamedOnce) {
         EXPECT_EQ(t.wait_exit(), 0);
     }
     {
+        Pty t;  // method 0, a clear before the banner: on the last row instead
+        ASSERT_TRUE(t.start({kProbe, "clear"}, {}, "", 24, 80));
+        ASSERT_TRUE(t.wait_for("ready"));
+        EXPECT_EQ(t.row(0), "banner");
+        EXPECT_EQ(t.row(23).rfind("Terminal 80x24 < 80x25 screen", 0), 0u) << t.row(23);
+        EXPECT_EQ(t.cursor_row(), 2);
+        t.type("q");
+        EXPECT_EQ(t.wait_exit(), 0);
+    }
+    {
         Pty t;  // direct: over the last row until a key is read
         ASSERT_TRUE(t.start({kProbe, "direct"}, {}, "", 24, 80));
         ASSERT_TRUE(t.wait_for("Hello"));

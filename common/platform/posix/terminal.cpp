@@ -54,6 +54,9 @@ int g_noticed_rows = -1, g_noticed_cols = -1;
 unsigned g_resize_checked = 0;
 unsigned g_resize_reported = 0;
 std::string g_notice;  // the last size notice, while the terminal is too small
+// Method 0: the notice line is wiped by a screen clear that may follow it at
+// once; the first clear puts it on the terminal's last row again.
+bool g_notice_after_clear = false;
 
 // Input bytes read but not yet handed out.
 unsigned char g_in[256];
@@ -233,7 +236,16 @@ void check_size() {
         stdout_flush();
         write_all(line.data(), line.size());
         write_str("\r\n");
+        g_notice_after_clear = true;
     }
+}
+
+// The notice on the terminal's last row, the cursor left where it was.
+void append_bottom_notice(std::string& out) {
+    int rows = 0, cols = 0;
+    terminal_size(&rows, &cols);
+    if (rows <= 0 || g_notice.empty()) return;
+    out += "\x1b" "7\x1b[" + std::to_string(rows) + ";1H\x1b[0;7m" + g_notice + "\x1b[0m\x1b[K\x1b" "8";
 }
 
 }  // namespace
@@ -333,7 +345,12 @@ void terminal_write(const char* bytes, size_t n) {
 }
 
 void stdout_bytes(const char* bytes, size_t n) {
-    g_out += g_ansi.feed(bytes, n, terminal_utf8());
+    std::string text = g_ansi.feed(bytes, n, terminal_utf8());
+    if (g_notice_after_clear && text.find("\x1b[2J") != std::string::npos) {
+        g_notice_after_clear = false;
+        append_bottom_notice(text);
+    }
+    g_out += text;
     if (g_out.size() >= 8192) stdout_flush();
 }
 
@@ -349,6 +366,7 @@ int read_input_byte(int timeout_ms) {
         check_size();
         apply_scroll_region();
     }
+    if (timeout_ms != 0) g_notice_after_clear = false;  // waiting for a key: seen by now
     if (g_in_pos < g_in_len) return g_in[g_in_pos++];
     if (timeout_ms != 0) stdout_flush();
     struct pollfd p = {STDIN_FILENO, POLLIN, 0};

@@ -1,10 +1,10 @@
 // A small program over the platform services alone, driven by
 // tests/e2e/platform_terminal_test.cpp:
 //
-//     platform_probe keys|break|crash|abort|direct|shell|mouse
+//     platform_probe keys|clear|break|crash|abort|direct|shell|mouse
 //
 // keys: echoes each key's code until q (no Ctrl-Break handler: SIGINT ends
-// it); break: a handler counts SIGINTs and Ctrl-C seen by function 0Bh;
+// it); clear: the same after clearing the screen and a banner line; break: a handler counts SIGINTs and Ctrl-C seen by function 0Bh;
 // crash/abort: a null write or abort() after the first key; direct: paints
 // cells in VGA colours and changes them after a key; shell: runs the
 // shell with a prompt and reports after; mouse: turns reporting on and
@@ -79,6 +79,11 @@ int main(int argc, char** argv) {
     plat::video_configure(25, 80);
     plat::terminal_expect_size(25, 80);
     if (mode == "break") plat::set_ctrl_break_handler(count_break);
+    if (mode == "clear") {  // a program that clears the screen before its banner
+        plat::dos_write_string("\x1b[H\x1b[2J$");
+        say("banner\n");
+        mode = "keys";
+    }
     if (mode == "keys" || mode == "break") {
         say("ready\n");
         echo_keys();
