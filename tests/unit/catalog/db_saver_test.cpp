@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -198,6 +199,14 @@ TEST_F(Saver, NamesThatAreNotRegularFilesAreRefusedBeforeAnythingMoves) {
     save("/dev/null", " ");
     EXPECT_NE(out().find("/DEV/NULL is not a regular file, database not saved"), std::string::npos);
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    // A pipe: opening it would wait for a reader; it is refused too.
+    ASSERT_EQ(std::system(("mkfifo " + path("PIPE.DIR").string()).c_str()), 0);
+    plat::testing::clear_stdout();
+    save(path("PIPE.DIR"), " ");
+    EXPECT_NE(out().find(shown(path("PIPE.DIR")) + " is not a regular file, database not saved"),
+              std::string::npos);
+    EXPECT_TRUE(fs::is_fifo(path("PIPE.DIR")));
 
     // A backup name that is a directory: the database is not renamed.
     std::ofstream(path("CAT.DIR")) << "current";
