@@ -81,6 +81,13 @@ inline unsigned word_at(const std::string& bytes, size_t offset) {
            (static_cast<unsigned char>(bytes.at(offset + 1)) << 8);
 }
 
+// Waits until the program has written text, which may already be gone
+// from the screen (the screen is cleared when a program ends).
+inline bool written(e2e::Pty& t, const std::string& text) {
+    return t.wait_until([&] { return t.output().find(text) != std::string::npos; },
+                        "output \"" + text + "\"");
+}
+
 // A configuration file with the default values, the given screen writing
 // method and screen size.
 inline void make_config(const std::string& path, uint16_t method = 0, uint16_t rows = 25,
@@ -97,7 +104,8 @@ inline void make_config(const std::string& path, uint16_t method = 0, uint16_t r
 
 // Starts program (a name in the build's bin folder) in dir with the
 // configuration dir/TEST.CNF (written when missing) and waits until it has
-// been read. rows x cols is the terminal's size.
+// been read. rows x cols is the terminal's size. KRVIDIR is unset unless
+// env sets it.
 inline bool start(e2e::Pty& t, const TempDir& dir, const std::string& program,
                   const std::vector<std::string>& args, int rows = 25, int cols = 80,
                   std::vector<std::string> env = {}) {
@@ -106,9 +114,11 @@ inline bool start(e2e::Pty& t, const TempDir& dir, const std::string& program,
     std::vector<std::string> argv = {std::string(KRV_BIN_DIR) + "/" + program};
     argv.insert(argv.end(), args.begin(), args.end());
     env.push_back("KRVICNF=" + cnf);
-    env.push_back("KRVIDIR");
+    bool sets_dir = false;
+    for (const std::string& e : env) sets_dir = sets_dir || e.rfind("KRVIDIR=", 0) == 0;
+    if (!sets_dir) env.push_back("KRVIDIR");
     if (!t.start(argv, env, dir.path(), rows, cols)) return false;
-    return t.wait_for("Configuration initialized from file");
+    return written(t, "Configuration initialized from file");
 }
 
 }  // namespace stream_test
