@@ -4,30 +4,31 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <string>
 
 namespace {
 
+namespace fs = std::filesystem;
+
 class Files : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/krv-files-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        ASSERT_EQ(mkdir((dir_ + "/Sub").c_str(), 0755), 0);
+        dir_ = (fs::temp_directory_path() / ("krv-files-" + std::to_string(std::random_device{}())))
+                   .string();
+        fs::create_directories(dir_ + "/Sub");
         touch("/Sub/File.txt");
         unsetenv("KRVDRIVE_B");
         unsetenv("KRVDRIVE_C");
         unsetenv("KRVDRIVE_Q");
     }
     void TearDown() override {
-        if (chdir("/") != 0) ADD_FAILURE();
-        std::system(("rm -rf " + dir_).c_str());
+        fs::current_path("/");
+        fs::remove_all(dir_);
         unsetenv("KRVDRIVE_B");
         unsetenv("KRVDRIVE_C");
     }
@@ -50,7 +51,7 @@ TEST_F(Files, DriveLettersMapThroughTheEnvironment) {
     EXPECT_EQ(plat::host_path("C:\\sub\\file.TXT"), dir_ + "/Sub/File.txt");
     // A name without a drive is a host path.
     EXPECT_EQ(plat::host_path((dir_ + "\\SUB\\FILE.TXT").c_str()), dir_ + "/Sub/File.txt");
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    fs::current_path(dir_);
     EXPECT_EQ(plat::host_path("sub\\FILE.txt"), "Sub/File.txt");
     EXPECT_EQ(plat::current_directory(), dir_ + "/");
 }
@@ -69,8 +70,7 @@ TEST_F(Files, CaseInsensitiveResolution) {
     FILE* f = plat::file_open(upper.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(plat::file_close(f), 0);
-    struct stat st;
-    EXPECT_EQ(stat((dir_ + "/Sub/NEW.TXT").c_str(), &st), 0);
+    EXPECT_TRUE(fs::exists(dir_ + "/Sub/NEW.TXT"));
     // A missing directory stops the matching; nothing is made.
     EXPECT_EQ(plat::file_open((dir_ + "/NONE/X").c_str(), "wb"), nullptr);
     // Long names and code page 437 letters (a typed é is byte 0x82).
@@ -83,8 +83,8 @@ TEST_F(Files, CaseInsensitiveResolution) {
 
 TEST_F(Files, SameFileThroughLinkRelativePathAndCase) {
     std::string file = dir_ + "/Sub/File.txt";
-    ASSERT_EQ(symlink(file.c_str(), (dir_ + "/link").c_str()), 0);
-    ASSERT_EQ(chdir((dir_ + "/Sub").c_str()), 0);
+    fs::create_symlink(file, dir_ + "/link");
+    fs::current_path(dir_ + "/Sub");
     EXPECT_TRUE(plat::same_file(file.c_str(), (dir_ + "/link").c_str()));
     EXPECT_TRUE(plat::same_file(file.c_str(), "file.txt"));
     EXPECT_TRUE(plat::same_file(file.c_str(), "../SUB/./FILE.TXT"));
@@ -94,7 +94,7 @@ TEST_F(Files, SameFileThroughLinkRelativePathAndCase) {
 }
 
 TEST_F(Files, KindsOfFiles) {
-    ASSERT_EQ(mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(std::system(("mkfifo " + dir_ + "/fifo").c_str()), 0);
     EXPECT_EQ(plat::file_kind("/dev/null"), plat::FileKind::device);
     EXPECT_EQ(plat::file_kind(dir_.c_str()), plat::FileKind::directory);
     EXPECT_EQ(plat::file_kind((dir_ + "/FIFO").c_str()), plat::FileKind::pipe);
@@ -106,10 +106,9 @@ TEST_F(Files, KindsOfFiles) {
 TEST_F(Files, RenameAndRemoveByDosNames) {
     setenv("KRVDRIVE_B", dir_.c_str(), 1);
     EXPECT_EQ(plat::file_rename("B:\\SUB\\FILE.TXT", "B:\\SUB\\FILE.BAK"), 0);
-    struct stat st;
-    EXPECT_EQ(stat((dir_ + "/Sub/FILE.BAK").c_str(), &st), 0);
+    EXPECT_TRUE(fs::exists(dir_ + "/Sub/FILE.BAK"));
     EXPECT_EQ(plat::file_remove("b:sub/file.bak"), 0);
-    EXPECT_NE(stat((dir_ + "/Sub/FILE.BAK").c_str(), &st), 0);
+    EXPECT_FALSE(fs::exists(dir_ + "/Sub/FILE.BAK"));
     EXPECT_NE(plat::file_remove("B:\\SUB\\FILE.BAK"), 0);
     EXPECT_NE(plat::file_remove("Q:X"), 0);
 }

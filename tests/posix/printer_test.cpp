@@ -3,11 +3,12 @@
 #include "platform/printer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -16,16 +17,16 @@ namespace {
 class Printer : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/krv-prn-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = (std::filesystem::temp_directory_path() /
+                ("krv-prn-" + std::to_string(std::random_device{}()))).string();
+        std::filesystem::create_directories(dir_);
         const char* path = std::getenv("PATH");
         saved_path_ = path ? path : "";
     }
     void TearDown() override {
         unsetenv("KRVPRN");
         setenv("PATH", saved_path_.c_str(), 1);
-        std::system(("rm -rf " + dir_).c_str());
+        std::filesystem::remove_all(dir_);
     }
     std::string read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);

@@ -2,10 +2,9 @@
 // file_open, the clock and sleep_ms, free memory, the shell, screen text.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <string>
 
 #include "platform/clock.h"
@@ -22,11 +21,11 @@ class TestBackend : public ::testing::Test {
 protected:
     void SetUp() override {
         t::reset();
-        char tmpl[] = "/tmp/krv-backend-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = (std::filesystem::temp_directory_path() /
+                ("krv-backend-" + std::to_string(std::random_device{}()))).string();
+        std::filesystem::create_directories(dir_);
     }
-    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
     std::string dir_;
 };
 
