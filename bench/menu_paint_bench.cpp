@@ -16,16 +16,8 @@
 #include "console/menu_engine.h"
 #include "console/screen.h"
 #include "listmakr_main.h"
-#include "platform/printer.h"
 #include "platform/testing.h"
 #include "platform/video.h"
-
-// The test back end has no printer; LISTMAKR's output layer links against
-// one, and this benchmark never prints.
-namespace plat {
-FILE* printer_open() { return nullptr; }
-int printer_close(FILE*) { return 1; }
-}  // namespace plat
 
 namespace {
 
