@@ -1,0 +1,237 @@
+// The directory walking service (dirwalk.h) on POSIX: readdir with
+// fstatat relative to the open directory (no path lookups per entry, the
+// same cost as find's own walk), statvfs for the space and the udev links
+// under /dev/disk/by-label for the label.
+#include "platform/dirwalk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/cp437.h"
+
+namespace plat {
+namespace {
+
+EntryType type_of(mode_t mode) {
+    if (S_ISREG(mode)) return EntryType::file;
+    if (S_ISDIR(mode)) return EntryType::directory;
+    if (S_ISLNK(mode)) return EntryType::symlink;
+    return EntryType::other;
+}
+
+void fill_item(const struct stat& st, DirItem* item) {
+    item->type = type_of(st.st_mode);
+    item->size = item->type == EntryType::file ? static_cast<uint64_t>(st.st_size) : 0;
+    item->mtime = static_cast<int64_t>(st.st_mtime);
+    item->device = static_cast<uint64_t>(st.st_dev);
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// udev writes the bytes of a label that do not belong in a file name as
+// \xHH (a blank is \x20).
+std::string udev_unescape(const char* name) {
+    std::string out;
+    for (size_t i = 0; name[i];) {
+        if (name[i] == '\\' && name[i + 1] == 'x' && name[i + 2] && name[i + 3]) {
+            int hi = hex_digit(name[i + 2]), lo = hex_digit(name[i + 3]);
+            if (hi >= 0 && lo >= 0) {
+                out += static_cast<char>(hi * 16 + lo);
+                i += 4;
+                continue;
+            }
+        }
+        out += name[i++];
+    }
+    return out;
+}
+
+// Length of the UTF-8 character that starts at s[i] (0: not valid UTF-8)
+// and its code point.
+size_t utf8_char(const std::string& s, size_t i, uint32_t* cp) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    size_t len;
+    uint32_t v;
+    if (b < 0x80) {
+        *cp = b;
+        return 1;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+        len = 2;
+        v = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3;
+        v = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4;
+        v = b & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + len > s.size()) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        unsigned char c = static_cast<unsigned char>(s[i + k]);
+        if ((c & 0xC0) != 0x80) return 0;
+        v = (v << 6) | (c & 0x3F);
+    }
+    // Overlong forms and surrogates are not characters.
+    if ((len == 3 && v < 0x800) || (len == 4 && (v < 0x10000 || v > 0x10FFFF)) ||
+        (v >= 0xD800 && v <= 0xDFFF))
+        return 0;
+    *cp = v;
+    return len;
+}
+
+}  // namespace
+
+int list_directory(const std::string& path, std::vector<DirItem>* items, std::string* error) {
+    items->clear();
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = std::strerror(errno);
+        return 1;
+    }
+    DIR* d = fdopendir(fd);
+    if (!d) {
+        *error = std::strerror(errno);
+        close(fd);
+        return 1;
+    }
+    for (;;) {
+        errno = 0;
+        dirent* e = readdir(d);
+        if (!e) break;
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+        struct stat st;
+        if (fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+        DirItem item;
+        item.name = n;
+        fill_item(st, &item);
+        items->push_back(std::move(item));
+    }
+    int read_errno = errno;
+    closedir(d);
+    if (read_errno != 0) {
+        *error = std::strerror(read_errno);
+        return 1;
+    }
+    return 0;
+}
+
+int path_item(const std::string& path, DirItem* item, std::string* error) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        *error = std::strerror(errno);
+        return 1;
+    }
+    size_t slash = path.find_last_of('/');
+    item->name = slash == std::string::npos ? path : path.substr(slash + 1);
+    fill_item(st, item);
+    return 0;
+}
+
+std::string resolve_path(const std::string& path, std::string* error) {
+    char* r = realpath(path.c_str(), nullptr);
+    if (!r) {
+        if (error) *error = std::strerror(errno);
+        return "";
+    }
+    std::string out = r;
+    std::free(r);
+    return out;
+}
+
+bool is_filesystem_root(const std::string& path) {
+    struct stat self, parent;
+    if (stat(path.c_str(), &self) != 0) return false;
+    std::string up = path == "/" ? "/" : path + "/..";
+    if (stat(up.c_str(), &parent) != 0) return false;
+    return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
+}
+
+int volume_space(const std::string& path, uint64_t* total, uint64_t* available) {
+    struct statvfs v;
+    if (statvfs(path.c_str(), &v) != 0) return 1;
+    uint64_t unit = v.f_frsize ? v.f_frsize : v.f_bsize;
+    *total = static_cast<uint64_t>(v.f_blocks) * unit;
+    *available = static_cast<uint64_t>(v.f_bavail) * unit;
+    return 0;
+}
+
+std::string volume_label(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return "";
+    const std::string dir = "/dev/disk/by-label";
+    DIR* d = opendir(dir.c_str());
+    if (!d) return "";
+    std::string label;
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        struct stat dev;
+        if (stat((dir + "/" + e->d_name).c_str(), &dev) != 0) continue;
+        if (S_ISBLK(dev.st_mode) && dev.st_rdev == st.st_dev) {
+            label = udev_unescape(e->d_name);
+            break;
+        }
+    }
+    closedir(d);
+    return label;
+}
+
+std::string utf8_to_cp437(const std::string& text, bool* lossy) {
+    std::string out;
+    out.reserve(text.size());
+    bool lost = false;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = 0;
+        size_t len = utf8_char(text, i, &cp);
+        if (len == 0) {
+            out += '?';
+            lost = true;
+            ++i;
+            continue;
+        }
+        i += len;
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+            continue;
+        }
+        int b = cp437::from_unicode(cp);
+        if (b < 0) {
+            out += '?';
+            lost = true;
+        } else {
+            out += static_cast<char>(b);
+        }
+    }
+    if (lossy) *lossy = lost;
+    return out;
+}
+
+int file_sync(FILE* fp) {
+    if (std::fflush(fp) != 0) return 1;
+    return fsync(fileno(fp)) == 0 ? 0 : 1;
+}
+
+int copy_permissions(const std::string& from, const std::string& to) {
+    struct stat st;
+    if (stat(from.c_str(), &st) != 0) return 1;
+    return chmod(to.c_str(), st.st_mode & 07777) == 0 ? 0 : 1;
+}
+
+bool stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
+
+}  // namespace plat
