@@ -1,0 +1,272 @@
+// The copy routines of the three stream utilities, in-process, on catalogs
+// of 65535 file entries with comments and categories, each against a
+// plain buffered copy of the same bytes made in the same run:
+//
+//   STUBFILL  copy_with_id_entries on a catalog whose volumes and
+//             subdirectories all have their .ID entries (65535 entries
+//             is the most a catalog holds, so nothing can be inserted);
+//   HALVER    split_database with every other volume marked, into two
+//             files;
+//   JOINER    merge_volumes, find_duplicates and merge_tables on two
+//             catalogs of 32768 and 32767 entries.
+//
+// The baseline reads the input(s) in 32 KB pieces and writes them through
+// an output stream buffered like the utilities' (2048 bytes), so both
+// make the same writes; the copy routines read through DbReader. The
+// summary prints routine time / plain copy time for each. Goal: at most 2.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "catalog/db_format.h"
+#include "halver.h"
+#include "joiner.h"
+#include "stubfill.h"
+
+namespace {
+
+constexpr uint32_t kEntries = 65535;
+
+std::string temp_name(const char* what) {
+    const char* tmp = std::getenv("TMPDIR");
+    static const unsigned tag = std::random_device{}();
+    return std::string(tmp ? tmp : "/tmp") + "/krv_stream_bench_" + std::to_string(tag) + "_" +
+           what + ".dir";
+}
+
+// A catalog of `entries` file entries on `disks` volumes of 10
+// subdirectories each: every volume group opens with its .ID entry, every
+// subdirectory run with its own, and every tenth file is an archive with
+// one member behind it. Labels carry `first_disk` on, so two catalogs made
+// with different first disks have no label in common.
+std::string make_catalog(const char* what, uint32_t entries, uint16_t disks, uint16_t first_disk) {
+    const std::string path = temp_name(what);
+    const uint16_t subdirs_per_disk = 10;
+    const uint16_t n_subdirs = static_cast<uint16_t>(1 + disks * subdirs_per_disk);
+    FILE* fp = std::fopen(path.c_str(), "wb");
+    krv::write_db_header(fp, "5.05", disks, n_subdirs, static_cast<uint16_t>(entries));
+    for (uint16_t d = 0; d < disks; ++d) {
+        krv::DiskEntry e{};
+        std::snprintf(e.label, sizeof e.label, "VOLUME_%04u", first_disk + d);
+        e.total_bytes = 1457664;
+        e.free_bytes = static_cast<uint32_t>(d) * 1000;
+        krv::write_disk(fp, e);
+    }
+    krv::write_subdir(fp, 0, "Root");
+    for (uint16_t d = 0; d < disks; ++d)
+        for (uint16_t s = 0; s < subdirs_per_disk; ++s) {
+            char name[64];
+            std::snprintf(name, sizeof name, "\\PROJECTS\\GROUP%03u\\SUB%u", d, s);
+            krv::write_subdir(fp, d, name);
+        }
+    // Entries per subdirectory run; the rest go to the last volume's root.
+    const uint32_t per_run = entries / (disks * (subdirs_per_disk + 1u));
+    uint32_t written = 0;
+    auto put = [&](krv::FileEntry& f, bool texts) {
+        char comment[64], category[32];
+        std::snprintf(comment, sizeof comment, "Comment of entry number %u, kept in the catalog",
+                      written);
+        std::snprintf(category, sizeof category, "category %u", written % 17);
+        krv::write_file(fp, f, texts ? comment : nullptr, texts ? category : nullptr);
+        ++written;
+    };
+    for (uint16_t d = 0; d < disks; ++d) {
+        for (uint16_t s = 0; s <= subdirs_per_disk; ++s) {  // s 0: the root
+            const uint16_t dir = s == 0 ? 0 : static_cast<uint16_t>(1 + d * subdirs_per_disk + s - 1);
+            uint32_t n = per_run;
+            if (d == disks - 1 && s == 0)
+                n += entries - per_run * disks * (subdirs_per_disk + 1u);
+            for (uint32_t i = 0; i < n; ++i) {
+                krv::FileEntry f{};
+                f.disk = d;
+                f.dir = dir;
+                if (i == 0) {
+                    std::strcpy(f.ext, "ID");  // the volume's or subdirectory's entry
+                    put(f, true);
+                    continue;
+                }
+                std::snprintf(f.name, sizeof f.name, "F%07u", written);
+                std::strcpy(f.ext, i % 10 == 1 && i + 1 < n ? "ZIP" : "DOC");
+                f.size = written * 37;
+                f.date = 0x155F;
+                const bool archive = std::strcmp(f.ext, "ZIP") == 0;
+                const uint16_t archive_index = static_cast<uint16_t>(written);
+                put(f, true);
+                if (archive) {
+                    krv::FileEntry m{};
+                    std::snprintf(m.name, sizeof m.name, "M%07u", written);
+                    std::strcpy(m.ext, "TXT");
+                    m.disk = static_cast<uint16_t>(d | krv::DB_MEMBER_BIT);
+                    m.dir = archive_index;
+                    put(m, false);
+                    ++i;
+                }
+            }
+        }
+    }
+    std::fclose(fp);
+    if (written != entries) std::abort();
+    return path;
+}
+
+struct Inputs {
+    std::string whole = make_catalog("whole", kEntries, 100, 0);
+    std::string first = make_catalog("first", 32768, 50, 0);
+    std::string second = make_catalog("second", 32767, 50, 50);
+    std::string out1 = temp_name("out1");
+    std::string out2 = temp_name("out2");
+    ~Inputs() {
+        for (const std::string* p : {&whole, &first, &second, &out1, &out2})
+            std::remove(p->c_str());
+    }
+};
+Inputs& inputs() {
+    static Inputs in;
+    return in;
+}
+
+FILE* open_out(const std::string& path) {
+    FILE* fp = std::fopen(path.c_str(), "w+b");
+    if (!fp) std::abort();
+    std::setvbuf(fp, nullptr, _IOFBF, stubfill::IO_BUFFER);
+    return fp;
+}
+
+// The baseline: the inputs' bytes one after the other into one output.
+void plain_copy(const std::vector<const std::string*>& from) {
+    FILE* out = open_out(inputs().out1);
+    static char buf[32768];
+    for (const std::string* p : from) {
+        FILE* in = std::fopen(p->c_str(), "rb");
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, in)) > 0)
+            if (std::fwrite(buf, 1, n, out) != n) std::abort();
+        std::fclose(in);
+    }
+    if (std::fclose(out) != 0) std::abort();
+}
+
+void copy_whole() { plain_copy({&inputs().whole}); }
+void copy_both() { plain_copy({&inputs().first, &inputs().second}); }
+
+void run_stubfill() {
+    FILE* in = std::fopen(inputs().whole.c_str(), "rb");
+    FILE* out = open_out(inputs().out1);
+    krv::DbReader reader(in);
+    krv::DbHeader h;
+    uint16_t inserted;
+    if (reader.read_header(&h) ||
+        stubfill::copy_with_id_entries(reader, h, out, &inserted) != stubfill::CopyResult::ok ||
+        inserted != 0)
+        std::abort();
+    std::fclose(in);
+    if (std::fclose(out) != 0) std::abort();
+}
+
+void run_halver() {
+    FILE* in = std::fopen(inputs().whole.c_str(), "rb");
+    FILE* out[2] = {open_out(inputs().out1), open_out(inputs().out2)};
+    krv::DbReader reader(in);
+    krv::DbHeader h;
+    if (reader.read_header(&h)) std::abort();
+    std::vector<krv::DiskEntry> vols(h.n_disks);
+    std::vector<uint16_t> marks(h.n_disks);
+    for (size_t u = 0; u < marks.size(); ++u) marks[u] = u % 2;
+    if (!halver::read_volumes(reader, h.n_disks, vols.data()) ||
+        halver::split_database(reader, h, vols.data(), marks.data(), out) !=
+            halver::SplitResult::ok)
+        std::abort();
+    std::fclose(in);
+    if (std::fclose(out[0]) != 0 || std::fclose(out[1]) != 0) std::abort();
+}
+
+void no_report(const char*) { std::abort(); }
+
+void run_joiner() {
+    FILE* fp[2] = {std::fopen(inputs().first.c_str(), "rb"),
+                   std::fopen(inputs().second.c_str(), "rb")};
+    FILE* out = open_out(inputs().out1);
+    krv::DbReader r0(fp[0]), r1(fp[1]);
+    joiner::Input in[2] = {{&r0, {}}, {&r1, {}}};
+    if (r0.read_header(&in[0].h) || r1.read_header(&in[1].h) ||
+        !joiner::sums_fit(in[0].h, in[1].h))
+        std::abort();
+    const uint16_t n = static_cast<uint16_t>(in[0].h.n_disks + in[1].h.n_disks);
+    std::vector<joiner::Label> labels(n);
+    const char* const category[2] = {"merged from the first", nullptr};
+    int failed;
+    if (joiner::merge_volumes(in, out, labels.data(), &failed) != joiner::MergeResult::ok)
+        std::abort();
+    joiner::find_duplicates(labels.data(), n, no_report);
+    if (joiner::merge_tables(in, out, category, &failed) != joiner::MergeResult::ok) std::abort();
+    std::fclose(fp[0]);
+    std::fclose(fp[1]);
+    if (std::fclose(out) != 0) std::abort();
+}
+
+void BM_PlainCopy(benchmark::State& state) {
+    for (auto _ : state) copy_whole();
+}
+void BM_Stubfill(benchmark::State& state) {
+    for (auto _ : state) run_stubfill();
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+void BM_Halver(benchmark::State& state) {
+    for (auto _ : state) run_halver();
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+void BM_PlainCopyOfTwo(benchmark::State& state) {
+    for (auto _ : state) copy_both();
+}
+void BM_Joiner(benchmark::State& state) {
+    for (auto _ : state) run_joiner();
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stubfill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Halver)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCopyOfTwo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Joiner)->Unit(benchmark::kMillisecond);
+
+double best_time(void (*fn)()) {
+    double best = 1e9;
+    for (int run = 0; run < 9; ++run) {
+        const auto t0 = std::chrono::steady_clock::now();
+        fn();
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const double plain = best_time(copy_whole);
+    const double plain_two = best_time(copy_both);
+    struct Row {
+        const char* name;
+        double routine, baseline;
+    } rows[] = {{"STUBFILL copy_with_id_entries", best_time(run_stubfill), plain},
+                {"HALVER split_database, two outputs", best_time(run_halver), plain},
+                {"JOINER merge of 32768 + 32767", best_time(run_joiner), plain_two}};
+    std::printf("\nCopy routines on %u file entries / plain buffered copy of the same bytes"
+                " (best of 9 runs each):\n",
+                static_cast<unsigned>(kEntries));
+    for (const Row& r : rows)
+        std::printf("  %-36s %8.3f ms  plain %8.3f ms  ratio %.2f (goal <= 2)\n", r.name,
+                    r.routine * 1e3, r.baseline * 1e3, r.routine / r.baseline);
+    return 0;
+}
