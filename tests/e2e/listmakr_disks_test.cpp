@@ -1,0 +1,684 @@
+// The per-disk reports of LISTMAKR in a pseudo-terminal: the disk
+// selection, disk labels (rows of labels, the alignment record, the label
+// id, the label margin), disk covers (boxed pages, page advance and the
+// printer pause, continuation in the next column and on a second page
+// with the same head) and the volume listing (four sort orders and
+// unsorted, disk file with headings, export file, the screen with one and
+// with several pages). Long outputs are compared line for line with the
+// expected files in tests/golden/disks; set KRV_UPDATE_GOLDEN=1 to write
+// them instead (and review the difference).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "listmakr_fixtures.h"
+
+namespace {
+
+using reports_test::lines_of;
+using reports_test::Session;
+using Answers = std::vector<std::pair<std::string, std::string>>;
+
+// ---- Printer definition ----
+
+struct PrinterDef {
+    std::string label_id;
+    std::string label_init = "\\E L";
+    std::string cover_init = "\\E C";
+    std::string deinit = "\\E X";
+    int label_margin = 0;
+    int label_columns = 3;
+    int label_width = 32;
+    int label_separation = 2;
+    int label_length = 9;
+    int label_printable = 8;
+    int cover_margin = 2;
+    int cover_width = 54;
+    int cover_length = 16;
+    std::string advance = "\\F";
+
+    std::string text() const {
+        auto field = [](const char* caption, const std::string& value) {
+            return std::string(caption) + "\n" + value + "\n";
+        };
+        auto number = [&field](const char* caption, int value) {
+            return field(caption, std::to_string(value));
+        };
+        return "Printer definition of the disk report tests\n"
+               "----------\n"
+               "printer name\nTest printer\n"
+               "label id\n" +
+               label_id + "\n" + field("printer 1,2,... init", "\\E @") +
+               field("printer label init", label_init) + field("printer cover init", cover_init) +
+               field("printer deinit", deinit) + number("label margin", label_margin) +
+               number("label columns", label_columns) + number("label width", label_width) +
+               number("label separation", label_separation) + number("label length", label_length) +
+               number("label printable length", label_printable) +
+               number("cover margin", cover_margin) + number("cover width", cover_width) +
+               number("cover length", cover_length) + field("cover page advance", advance) +
+               field("box side", "|") + field("box top", "-") + field("box upper left", "/") +
+               field("box upper right", "\\\\") + field("box lower left", "\\\\") +
+               field("box lower right", "/");
+    }
+};
+
+// ---- Expected files ----
+
+// Control bytes other than the line feed made visible ("<0C>" for a form
+// feed); printer line ends (CR LF) become plain line feeds.
+std::string visible(const std::string& bytes) {
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        if (c < 0x20 && c != '\n') {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<%02X>", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// Today's date in the headings becomes "<today>".
+std::string without_today(std::string text) {
+    const std::string today = reports_test::today_heading_date();
+    for (size_t at = text.find(today); at != std::string::npos; at = text.find(today, at)) {
+        text.replace(at, today.size(), "<today>");
+    }
+    return text;
+}
+
+void expect_golden(const std::string& actual, const std::string& name) {
+    const std::string path = std::string(KRV_SOURCE_DIR) + "/tests/golden/disks/" + name;
+    if (std::getenv("KRV_UPDATE_GOLDEN") != nullptr) {
+        reports_test::write_file(path, actual);
+        return;
+    }
+    ASSERT_TRUE(stream_test::exists(path)) << path;
+    EXPECT_EQ(lines_of(actual), lines_of(reports_test::read_file(path))) << name;
+}
+
+size_t count_of(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// ---- Dialogues ----
+
+class DiskReports {
+public:
+    bool start(const std::string& catalog, const PrinterDef& def,
+               const std::function<void()>& settings = {},
+               const std::vector<std::string>& env = {}) {
+        reports_test::write_file(s.dir / "KRVPRINT.DEF", def.text());
+        return s.start(catalog, settings, env);
+    }
+
+    // A menu item; the first label or cover run also accepts the printer
+    // definition the prompt offers.
+    void item(const std::string& key) {
+        s.t.type(key);
+        if ((key == "l" || key == "c") && !s.def_read) {
+            ASSERT_TRUE(s.t.wait_for("Enter/edit printer configuration file name:"));
+            s.t.type(e2e::key::Enter);
+            s.def_read = true;
+        }
+    }
+
+    bool choose_disks(const std::string& options, const Answers& answers = {}) {
+        if (!s.t.wait_for("Enter list of desired options, 0 or RETURN for all disks, or ESC:"))
+            return false;
+        s.t.type(options + e2e::key::Enter);
+        for (const auto& [prompt, answer] : answers) {
+            if (!s.t.wait_for(prompt)) return false;
+            s.t.type(answer);
+        }
+        return true;
+    }
+
+    // The disk file destination of the prompt with or without export.
+    bool to_file(const std::string& name, bool headers, bool margin = false,
+                 const std::string& margin_answer = "") {
+        if (!s.t.wait_for("Output to Printer, Screen")) return false;
+        s.t.type("d");
+        if (!file_name(name)) return false;
+        if (!s.t.wait_for("Do you want headers in disk file? (Y/N)")) return false;
+        s.t.type(headers ? "y" : "n");
+        if (margin) {
+            if (!s.t.wait_for("Do you want left margin allowance in disk file? (Y/N)")) return false;
+            s.t.type(margin_answer);
+        }
+        return true;
+    }
+
+    bool to_export(const std::string& name, const std::string& separator, bool quote_all) {
+        if (!s.t.wait_for("Output to Printer, Screen, Disk or Export (P/S/D/E)? ")) return false;
+        s.t.type("e");
+        if (!s.t.wait_for("Enter character to use as field separator (comma, space, tab, etc):"))
+            return false;
+        s.t.type(separator);
+        if (!s.t.wait_for("Put quotes around all strings?")) return false;
+        s.t.type(quote_all ? "y" : "n");
+        return file_name(name);
+    }
+
+    // The printer destination; with pause, also the "Ready printer" pause
+    // that follows it (the labels pause at once, the covers after the
+    // selection and sort).
+    bool to_printer(bool pause = true) {
+        if (!s.t.wait_for("Output to Printer, Screen")) return false;
+        s.t.type("p");
+        return !pause || ready_printer(1);
+    }
+
+    // Waits for the nth "Ready printer" of the run and answers it.
+    bool ready_printer(size_t nth) {
+        if (!s.t.wait_until([&] { return count_of(s.t.output(), "Ready printer") >= nth; },
+                            "Ready printer " + std::to_string(nth)))
+            return false;
+        s.t.type(" ");
+        return true;
+    }
+
+    // Answers the alignment question: yes times Yes, then No.
+    bool alignment(int yes) {
+        const std::string q = "Do you want to print an alignment record?";
+        const size_t before = count_of(s.t.output(), q);
+        for (int i = 0; i <= yes; ++i) {
+            if (!s.t.wait_until([&] { return count_of(s.t.output(), q) > before + i; }, q))
+                return false;
+            s.t.type(i < yes ? "y" : "n");
+        }
+        return true;
+    }
+
+    // Back at the main menu once the screen no longer shows prompt.
+    bool done(const std::string& prompt) {
+        return s.t.wait_gone(prompt) && s.t.wait_for("Listmakr Main Menu");
+    }
+
+    std::string file(const std::string& name) { return s.file(name); }
+
+    bool file_name(const std::string& name) {
+        if (!s.t.wait_for("Enter disk file name:")) return false;
+        s.t.type(name + e2e::key::Enter);
+        if (stream_test::exists(s.dir / name)) {
+            if (!s.t.wait_for("already exists, OK to overwrite it (Y/N)?")) return false;
+            s.t.type("y");
+        }
+        return true;
+    }
+
+    Session s;
+};
+
+// ---- Labels ----
+
+const char* const kLabelCatalog = R"(
+disk ALPHA total=362496 free=12288 date=1990-05-01 boot=Y
+id comment="Games for the kids" category=FUN
+file PACMAN.EXE 45000 1989-03-04 10:00:00
+file README.TXT 1200 1990-01-02 08:30:10
+dir \TOOLS
+id comment="Tools of the trade, sharpened and oiled"
+file ZIP.EXE 30000 1990-03-03 10:00:00
+disk BRAVO total=737280 free=2048 date=1990-06-01
+file A.TXT 100 1990-06-01 01:00:00
+file B.TXT 300 1990-06-02 01:00:00
+file C.TXT 200 1990-06-03 01:00:00
+disk CHARLIE total=1457664 free=0 date=1991-12-25
+id category=ONLY
+file BIG.DAT 1400000 1991-12-25 23:59:58
+disk DELTA lf total=1213952 free=1000000 date=1989-07-04
+file NOTES 512 1989-07-04 12:00:00
+disk ECHO total=362496 free=362496 date=1990-01-01
+file EMPTY 0 1990-01-01 00:00:00
+)";
+
+// Five disks three across: two rows of label_length lines (the second with
+// two labels); commented and uncommented disks; a label held with a line
+// feed; the alignment record printed as often as Yes is answered.
+TEST(Labels, FiveDisksThreeAcrossWithTwoAlignmentRecords) {
+    DiskReports r;
+    ASSERT_TRUE(r.start(kLabelCatalog, PrinterDef{}));
+    r.item("l");
+    ASSERT_TRUE(r.choose_disks(""));
+    ASSERT_TRUE(r.to_file("LABELS.TXT", true));
+    ASSERT_TRUE(r.alignment(2));
+    ASSERT_TRUE(r.s.back_at_menu());
+    const std::string text = r.file("LABELS.TXT");
+    // Two sample rows and two label rows, each 9 lines, between the label
+    // init and deinit strings.
+    EXPECT_EQ(count_of(text, "\n"), 4u * 9u);
+    EXPECT_EQ(text.rfind("\x1bL", 0), 0u);
+    EXPECT_EQ(text.substr(text.size() - 3), "\n\x1bX");
+    EXPECT_EQ(count_of(text, "KORVINALSMP"), 6u);
+    expect_golden(visible(text), "labels_three_across.txt");
+}
+
+// The label id on 8-line labels (3 head lines, files up to line 6, a blank
+// line and the id), label_margin before every line instead of the
+// configured left margin, the printer's control strings and no alignment
+// record after an immediate No.
+TEST(Labels, LabelIdMarginAndPrinterWithoutAlignmentRecord) {
+    const char* const catalog = R"(
+disk MANY total=1457664 free=1024 date=1990-02-03
+file F1.DAT 10 1990-02-03 00:00:00
+file F2.DAT 20000 1990-02-03 00:00:00
+file F3.DAT 30 1990-02-03 00:00:00
+file F4.DAT 4000 1990-02-03 00:00:00
+file F5.DAT 500 1990-02-03 00:00:00
+disk NOTED total=362496 free=2048 date=1990-02-04
+id comment="The volume's note"
+dir \SUB
+id comment="The subdirectory's note"
+file G1.DAT 1 1990-02-04 00:00:00
+)";
+    PrinterDef def;
+    def.label_id = "Property of Z. Korvin";
+    def.label_margin = 4;
+    def.label_columns = 2;
+    def.label_length = 10;
+    DiskReports r;
+    const std::string prn = r.s.dir / "PRN.OUT";
+    ASSERT_TRUE(r.start(catalog, def, [] { krv::cfg_left_margin = 10; }, {"KRVPRN=" + prn}));
+    r.item("l");
+    ASSERT_TRUE(r.choose_disks("0"));
+    ASSERT_TRUE(r.to_printer());
+    ASSERT_TRUE(r.alignment(0));
+    ASSERT_TRUE(r.s.back_at_menu());
+    const std::string bytes = r.file("PRN.OUT");
+    EXPECT_EQ(bytes.rfind("\x1bL", 0), 0u) << "label init first";
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\x1bX") << "deinit last";
+    EXPECT_EQ(count_of(bytes, "\n"), count_of(bytes, "\r\n")) << "printer lines end in CR LF";
+    EXPECT_EQ(count_of(bytes, "KORVINALSMP"), 0u);
+    EXPECT_EQ(count_of(bytes, "\r\n"), 10u) << "one row of 10 lines";
+    const std::vector<std::string> lines = lines_of(visible(bytes));
+    ASSERT_EQ(lines.size(), 11u);
+    // Label 1 begins at 4 + 34: the margin, then label_width and the
+    // separation.
+    EXPECT_EQ(lines[0], "<1B>L    MANY         1457K, 1K free       NOTED        362K, 2K free");
+    EXPECT_EQ(lines[3], "    F2       DAT    20000   2/ 3/90   The volume's note");
+    EXPECT_EQ(lines[5], "    F5       DAT      500   2/ 3/90   ");
+    EXPECT_EQ(lines[6], std::string(38, ' '));
+    EXPECT_EQ(lines[7], "    Property of Z. Korvin             Property of Z. Korvin");
+    expect_golden(visible(bytes), "labels_id_margin_printer.txt");
+}
+
+// ---- Disk selection ----
+
+const char* const kSelectionCatalog = R"(
+disk A total=1000 date=1990-01-10
+file A1 1 1990-01-10 00:00:00
+disk AB total=2000 date=1991-01-10
+file B1 1 1991-01-10 00:00:00
+disk ABC total=3000 date=1990-07-10
+file C1 1 1990-07-10 00:00:00
+disk BA total=4000 date=1990-03-10
+file D1 1 1990-03-10 00:00:00
+)";
+
+// One label per disk: its summary, date and a blank line, one across.
+PrinterDef selection_labels() {
+    PrinterDef def;
+    def.label_init = "";
+    def.deinit = "";
+    def.label_columns = 1;
+    def.label_width = 40;
+    def.label_length = 3;
+    def.label_printable = 3;
+    return def;
+}
+
+class DiskSelection : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(r.start(kSelectionCatalog, selection_labels())); }
+
+    // The labels of the disks the options select, by label.
+    std::vector<std::string> selected(const std::string& options, const Answers& answers = {}) {
+        std::vector<std::string> none;
+        r.item("l");
+        if (!r.choose_disks(options, answers)) return none;
+        if (!r.to_file("SEL.TXT", false)) return none;
+        if (!r.alignment(0)) return none;
+        if (!r.s.back_at_menu()) return none;
+        std::vector<std::string> labels;
+        const std::vector<std::string> lines = lines_of(r.file("SEL.TXT"));
+        for (size_t i = 0; i < lines.size(); i += 3) labels.push_back(lines[i].substr(0, 11));
+        return labels;
+    }
+
+    // A refused answer: the message, then the menu without any output.
+    void refused(const std::string& options, const Answers& answers, const std::string& message) {
+        r.item("l");
+        ASSERT_TRUE(r.choose_disks(options, answers));
+        ASSERT_TRUE(r.s.t.wait_for(message));
+        EXPECT_EQ(r.s.t.screen().find("Output to Printer"), std::string::npos);
+        r.s.t.type(" ");
+        ASSERT_TRUE(r.s.back_at_menu());
+    }
+
+    DiskReports r;
+    using Labels = std::vector<std::string>;
+};
+
+TEST_F(DiskSelection, AllDisksNamesAndDates) {
+    const Labels all = {"A          ", "AB         ", "ABC        ", "BA         "};
+    EXPECT_EQ(selected(""), all);
+    EXPECT_EQ(selected("0"), all);
+    EXPECT_EQ(selected("1", {{"Enter disk name:", "a*\r"}}),
+              (Labels{"A          ", "AB         ", "ABC        "}));
+    EXPECT_EQ(selected("1", {{"Enter disk name:", "a\r"}}), Labels{"A          "});
+    EXPECT_EQ(selected("1", {{"Enter disk name:", "*B\r"}}),
+              (Labels{"AB         ", "ABC        ", "BA         "}));
+    EXPECT_EQ(selected("1,2", {{"Enter disk name:", "A*\r"},
+                               {"Enter earliest date (mm/dd/yy):", "1/1/90\r"},
+                               {"Enter latest date (mm/dd/yy):", "12/31/90\r"}}),
+              (Labels{"A          ", "ABC        "}));
+    // The later of two disk names counts.
+    EXPECT_EQ(selected("1 1", {{"Enter disk name:", "B*\r"}, {"Enter disk name:", "AB\r"}}),
+              Labels{"AB         "});
+}
+
+TEST_F(DiskSelection, RefusedAnswers) {
+    refused("3", {}, "Illegal selection option 3 - hit any key");
+    refused("1,2,1,2", {}, "Too many selection options - hit any key");
+    refused("1,x", {}, "Error, bad selection option X - hit any key");
+    refused(", ,", {}, "What? - hit any key");
+    refused("1", {{"Enter disk name:", "ZZZ\r"}}, "No disks match selection criteria - hit any key");
+    // An empty disk name and Esc end the selection without a message.
+    r.item("l");
+    ASSERT_TRUE(r.choose_disks("1", {{"Enter disk name:", "\r"}}));
+    ASSERT_TRUE(r.s.back_at_menu());
+    r.item("l");
+    ASSERT_TRUE(r.s.t.wait_for("Enter list of desired options, 0 or RETURN for all disks, or ESC:"));
+    r.s.t.type(e2e::key::Esc);
+    ASSERT_TRUE(r.s.back_at_menu());
+    EXPECT_FALSE(stream_test::exists(r.s.dir / "SEL.TXT"));
+}
+
+// ---- Covers ----
+
+const char* const kCoverCatalog = R"(
+disk ONE total=362496 free=100000 date=1990-01-15
+id comment="First of three"
+file A.COM 100 1990-01-01 00:00:00
+file B.EXE 2000 1990-01-01 00:00:00
+dir \SUB
+id comment="Sub things"
+file C.TXT 30 1990-01-01 00:00:00
+disk TWO total=737280 free=0 date=1990-02-20
+file D.TXT 40 1990-01-01 00:00:00
+disk THREE total=1457664 free=5000 date=1990-03-25
+id comment="Third volume, first note"
+id comment="Third volume, second note"
+file E.TXT 50 1990-01-01 00:00:00
+)";
+
+// Name and size only, so two columns fit a cover.
+void cover_fields() {
+    krv::cfg_print_date = 0;
+    krv::cfg_print_time = 0;
+    krv::cfg_print_subdir = 0;
+    krv::cfg_print_comment = 0;
+    krv::cfg_print_category = 0;
+}
+
+// Three covers on the printer with a form feed after each: the box, the
+// head with the volume comments, the files by name, the .ID entries of
+// the volumes left out.
+TEST(Covers, ThreeDisksWithFormFeedAdvance) {
+    DiskReports r;
+    const std::string prn = r.s.dir / "PRN.OUT";
+    ASSERT_TRUE(r.start(kCoverCatalog, PrinterDef{}, cover_fields, {"KRVPRN=" + prn}));
+    ASSERT_TRUE(r.s.report("c", "disk covers"));
+    r.s.t.type("2\r");
+    ASSERT_TRUE(r.to_printer(false));
+    ASSERT_TRUE(r.choose_disks(""));
+    ASSERT_TRUE(r.s.sort("1", "0"));
+    ASSERT_TRUE(r.ready_printer(1));
+    ASSERT_TRUE(r.s.back_at_menu());
+    const std::string bytes = r.file("PRN.OUT");
+    EXPECT_EQ(count_of(bytes, "\f"), 3u);
+    EXPECT_EQ(count_of(bytes, "Ready printer"), 0u);
+    EXPECT_EQ(count_of(r.s.t.output(), "Ready printer"), 1u) << "only before the start string";
+    EXPECT_EQ(count_of(bytes, "\r\n"), 3u * 16u) << "three covers of cover_length lines";
+    expect_golden(visible(bytes), "covers_three_disks.txt");
+}
+
+// With an empty page advance the printer pauses before every cover and
+// nothing is sent after one.
+TEST(Covers, EmptyAdvancePausesBeforeEachCover) {
+    PrinterDef def;
+    def.advance = "";
+    def.deinit = "";
+    DiskReports r;
+    const std::string prn = r.s.dir / "PRN.OUT";
+    ASSERT_TRUE(r.start(kCoverCatalog, def, cover_fields, {"KRVPRN=" + prn}));
+    ASSERT_TRUE(r.s.report("c", "disk covers"));
+    r.s.t.type("1\r");
+    ASSERT_TRUE(r.to_printer(false));
+    ASSERT_TRUE(r.choose_disks(""));
+    ASSERT_TRUE(r.s.sort("", "0"));
+    // Before the start string, then before each of the three covers.
+    for (size_t n = 1; n <= 4; ++n) ASSERT_TRUE(r.ready_printer(n));
+    ASSERT_TRUE(r.s.back_at_menu());
+    const std::string bytes = r.file("PRN.OUT");
+    EXPECT_EQ(count_of(bytes, "\f"), 0u);
+    EXPECT_EQ(count_of(visible(bytes), "/------"), 3u);
+    EXPECT_EQ(bytes.rfind("\x1b" "C  /---", 0), 0u) << "the start string, the margin, the box";
+    EXPECT_EQ(bytes.substr(bytes.size() - 4), "-/\r\n") << "nothing after the last box";
+}
+
+// A disk whose files need more than the box: the next column, then a
+// second boxed page with the same head. Sorted by size, largest first,
+// its volume entry is not the disk's first entry; the head still shows its
+// comment on both pages.
+TEST(Covers, ContinuationColumnsAndSecondPageKeepTheHead) {
+    std::string catalog = "disk BIG total=1457664 free=4096 date=1990-04-05\n"
+                          "id comment=\"Everything big\"\n";
+    for (int i = 1; i <= 22; ++i) {
+        catalog += "file F" + std::to_string(i) + ".DAT " + std::to_string(1000 * i) +
+                   " 1990-04-05 00:00:00\n";
+    }
+    catalog += "disk SMALL total=362496 free=0 date=1990-04-06\nfile S.DAT 5 1990-04-06 00:00:00\n";
+    DiskReports r;
+    ASSERT_TRUE(r.start(catalog, PrinterDef{}, cover_fields));
+    ASSERT_TRUE(r.s.report("c", "disk covers"));
+    ASSERT_TRUE(r.s.to_disk(2, "COVERS.TXT", true));
+    ASSERT_TRUE(r.choose_disks(""));
+    ASSERT_TRUE(r.s.sort("-6", "0"));
+    ASSERT_TRUE(r.s.back_at_menu());
+    const std::string text = visible(r.file("COVERS.TXT"));
+    EXPECT_EQ(count_of(text, "Everything big"), 2u);
+    EXPECT_EQ(count_of(text, "BIG          1457K, 4K free"), 2u);
+    EXPECT_EQ(count_of(text, "F22"), 1u);
+    EXPECT_EQ(count_of(text, "F1 "), 1u);
+    expect_golden(text, "covers_continued.txt");
+}
+
+// ---- Volume listing ----
+
+const char* const kVolumeCatalog = R"(
+disk WORK12 total=1457664 free=300000 date=1990-03-01 boot=Y
+id comment="Daily work, \"current\"" category="OFFICE,DOCS"
+file W.DOC 1 1990-03-01 00:00:00
+disk ARCHIVE3 total=362496 free=300000 date=1989-11-30 boot=N
+id category=OLD
+file A.ARC 1 1989-11-30 00:00:00
+disk GAMES total=737280 free=5000 date=1991-01-10 boot=" "
+file G.EXE 1 1991-01-10 00:00:00
+disk DISK9 lf total=362496 free=10 date=1990-03-01 boot=N
+id comment="First note"
+id comment="Second note, the one kept"
+file D.TXT 1 1990-03-01 00:00:00
+disk DISK10 total=362496 free=362000 date=1988-08-08 boot=N
+file E.TXT 1 1988-08-08 00:00:00
+)";
+
+class Volumes : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(r.start(kVolumeCatalog, PrinterDef{})); }
+
+    // "List Volumes" in the order of key to a disk file with headings.
+    std::string listed(const std::string& key, bool notes) {
+        r.item("v");
+        if (!r.s.t.wait_for("Enter option 0,1,2,3,U or ESC:")) return "";
+        r.s.t.type(key);
+        if (!r.s.t.wait_for("Print volume comments and categories?")) return "";
+        r.s.t.type(notes ? "y" : "n");
+        if (!r.to_file("VOLS.TXT", true)) return "";
+        if (!r.done("Do you want headers in disk file?")) return "";
+        return without_today(visible(r.file("VOLS.TXT")));
+    }
+
+    std::vector<std::string> exported(bool notes) {
+        r.item("v");
+        if (!r.s.t.wait_for("Enter option 0,1,2,3,U or ESC:")) return {};
+        r.s.t.type("u");
+        if (!r.s.t.wait_for("Print volume comments and categories?")) return {};
+        r.s.t.type(notes ? "y" : "n");
+        if (!r.to_export("VOLS.CSV", ",", false)) return {};
+        if (!r.done("Put quotes around all strings?")) return {};
+        return lines_of(r.file("VOLS.CSV"));
+    }
+
+    DiskReports r;
+};
+
+TEST_F(Volumes, FourOrdersAndUnsortedToADiskFile) {
+    expect_golden(listed("0", true), "vollist_by_name_notes.txt");
+    expect_golden(listed("1", false), "vollist_by_free.txt");
+    expect_golden(listed("2", false), "vollist_by_date.txt");
+    expect_golden(listed("3", false), "vollist_by_number.txt");
+    expect_golden(listed("u", false), "vollist_unsorted.txt");
+}
+
+TEST_F(Volumes, ExportRecords) {
+    EXPECT_EQ(exported(true),
+              (std::vector<std::string>{
+                  R"("WORK12     ",300000,1457664,1,0,3,1,90,Y,"OFFICE,DOCS","Daily work, ""current""")",
+                  R"("ARCHIVE3   ",300000,362496,1,0,11,30,89,N,OLD,)",
+                  R"("GAMES      ",5000,737280,1,0,1,10,91,,,)",
+                  R"("DISK9      ",10,362496,1,0,3,1,90,N,,"Second note, the one kept")",
+                  R"("DISK10     ",362000,362496,1,0,8,8,88,N,,)",
+              }));
+    const std::vector<std::string> plain = exported(false);
+    ASSERT_EQ(plain.size(), 5u);
+    EXPECT_EQ(plain[0], R"("WORK12     ",300000,1457664,1,0,3,1,90,Y)");
+    EXPECT_EQ(plain[2], R"("GAMES      ",5000,737280,1,0,1,10,91,)") << "the bootable blank removed";
+}
+
+TEST_F(Volumes, SortPromptRefusesOtherKeysAndEscLeaves) {
+    r.item("v");
+    ASSERT_TRUE(r.s.t.wait_for("Enter option 0,1,2,3,U or ESC:"));
+    r.s.t.type("7");
+    ASSERT_TRUE(r.s.t.wait_for("Invalid sort option"));
+    r.s.t.type(e2e::key::Esc);
+    ASSERT_TRUE(r.done("Enter option 0,1,2,3,U or ESC:"));
+}
+
+// The quick list: no questions, the screen, one page, the return prompt.
+TEST_F(Volumes, QuickListFitsOnePage) {
+    r.s.t.type(e2e::key::Ctrl('v'));
+    ASSERT_TRUE(r.s.t.wait_for("Hit any key to return to menu..."));
+    EXPECT_EQ(r.s.t.row(1),
+              "  Volume     bytes free   bytes total   files   subdirs   indexed   bootable");
+    EXPECT_EQ(r.s.t.row(2), "ARCHIVE3        300000       362496        1        0    11/30/89      N");
+    EXPECT_EQ(r.s.t.row(4), "DISK9               10       362496        1        0     3/ 1/90      N");
+    EXPECT_EQ(r.s.t.row(5), "GAMES             5000       737280        1        0     1/10/91");
+    EXPECT_EQ(r.s.t.screen().find("---"), std::string::npos);
+    r.s.t.type(" ");
+    ASSERT_TRUE(r.done("Hit any key to return to menu..."));
+}
+
+// Fifty disks on a 25-line screen: three pages of 22, 22 and 6 disks.
+std::string fifty_disks() {
+    std::string catalog;
+    for (int i = 1; i <= 50; ++i) {
+        char line[120];
+        std::snprintf(line, sizeof line,
+                      "disk VOL%02d total=362496 free=%d date=1990-01-01\n"
+                      "file F.DAT 1 1990-01-01 00:00:00\n",
+                      i, i);
+        catalog += line;
+    }
+    return catalog;
+}
+
+struct PagerCase {
+    uint16_t swap;
+    const char* back_name;     // the key names the prompts show
+    const char* forward_name;
+    const char* back_key;      // the keys the user presses
+    const char* forward_key;
+};
+
+class Pager : public ::testing::TestWithParam<PagerCase> {};
+
+TEST_P(Pager, PagesForwardBackHomeAndQuit) {
+    const PagerCase& c = GetParam();
+    DiskReports r;
+    ASSERT_TRUE(r.start(fifty_disks(), PrinterDef{}, [&c] { krv::swap_pages = c.swap; }));
+    e2e::Pty& t = r.s.t;
+    auto page = [&t](const char* first, const char* number) {
+        return t.wait_for(std::string("page   ") + number) && t.row(2).rfind(first, 0) == 0;
+    };
+    const std::string more = " or Q for menu---";
+    t.type(e2e::key::Ctrl('v'));
+    ASSERT_TRUE(t.wait_for(std::string("---Top: ") + c.forward_name + more));
+    EXPECT_TRUE(page("VOL01", "1"));
+    EXPECT_EQ(t.row(23).substr(0, 5), "VOL22");
+    t.type(c.back_key);  // nothing before the first page
+    t.settle();
+    EXPECT_TRUE(page("VOL01", "1"));
+    t.type(c.forward_key);
+    ASSERT_TRUE(t.wait_for(std::string("---") + c.back_name + "/" + c.forward_name + more));
+    EXPECT_TRUE(page("VOL23", "2"));
+    t.type(c.forward_key);
+    ASSERT_TRUE(t.wait_for(std::string("---End: ") + c.back_name + more));
+    EXPECT_TRUE(page("VOL45", "3"));
+    EXPECT_EQ(t.row(7).substr(0, 5), "VOL50");
+    t.type(c.forward_key);  // nothing after the last page
+    t.settle();
+    EXPECT_TRUE(page("VOL45", "3"));
+    t.type(c.back_key);
+    ASSERT_TRUE(t.wait_for(std::string("---") + c.back_name + "/" + c.forward_name + more));
+    EXPECT_TRUE(page("VOL23", "2"));
+    t.type(c.back_key);
+    ASSERT_TRUE(t.wait_for(std::string("---Top: ") + c.forward_name + more));
+    EXPECT_TRUE(page("VOL01", "1"));
+    t.type(c.forward_key);
+    ASSERT_TRUE(t.wait_for("page   2"));
+    t.type(e2e::key::Home);
+    ASSERT_TRUE(t.wait_for(std::string("---Top: ") + c.forward_name + more));
+    EXPECT_TRUE(page("VOL01", "1"));
+    t.type("q");
+    ASSERT_TRUE(r.done("---Top: "));
+    // Esc leaves from the last page too.
+    t.type(e2e::key::Ctrl('v'));
+    ASSERT_TRUE(t.wait_for("---Top: "));
+    t.type(c.forward_key);
+    ASSERT_TRUE(t.wait_for("page   2"));
+    t.type(c.forward_key);
+    ASSERT_TRUE(t.wait_for("---End: "));
+    t.type(e2e::key::Esc);
+    ASSERT_TRUE(r.done("---End: "));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Pager,
+    ::testing::Values(PagerCase{0, "PgUp", "PgDn", e2e::key::PgUp, e2e::key::PgDn},
+                      PagerCase{1, "PgDn", "PgUp", e2e::key::PgDn, e2e::key::PgUp}),
+    [](const ::testing::TestParamInfo<PagerCase>& info) {
+        return info.param.swap ? std::string("Swapped") : std::string("Plain");
+    });
+
+}  // namespace
