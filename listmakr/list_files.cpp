@@ -409,7 +409,7 @@ void ask_columns(const ListingKind& kind) {
             ncols = ncols_answer;
             return;
         }
-        krv::scr_message("The number of columns must be at least 1", krv::MSG_NO_WAIT);
+        krv::scr_message("The number of columns must be at least 1\n", krv::MSG_NO_WAIT);
     }
 }
 
@@ -427,14 +427,13 @@ uint16_t fit_columns(const ListingKind& kind) {
         char text[160];
         if (most < 1) {
             std::snprintf(text, sizeof text,
-                          "A line of %u characters is too narrow for a column of at least %u",
+                          "A line of %u characters is too narrow for a column of %u",
                           static_cast<unsigned>(out_width), static_cast<unsigned>(MIN_COLUMN_WIDTH));
             krv::scr_message(text, 0);
             return 1;
         }
         std::snprintf(text, sizeof text,
-                      "Too many columns: a line of %u characters holds at most %ld columns of at "
-                      "least %u characters",
+                      "Too many columns: %u characters hold at most %ld columns of %u or more\n",
                       static_cast<unsigned>(out_width), static_cast<long>(most),
                       static_cast<unsigned>(MIN_COLUMN_WIDTH));
         krv::scr_message(text, krv::MSG_NO_WAIT);

@@ -65,7 +65,7 @@ bool page_too_short(uint16_t screen_window) {
     char text[200];
     if (out_dest == 'S' && screen_window) {
         lines = static_cast<int32_t>(krv::screen_rows) - 1;
-        std::snprintf(text, sizeof text, "Screen Height %u leaves %ld lines a page, %ld are needed",
+        std::snprintf(text, sizeof text, "Screen Height %u: %ld lines a page, %ld needed",
                       static_cast<unsigned>(krv::screen_rows), static_cast<long>(lines),
                       static_cast<long>(needed));
     } else if (out_dest == 'E') {
@@ -74,8 +74,8 @@ bool page_too_short(uint16_t screen_window) {
         lines = static_cast<int32_t>(krv::cfg_paper_length) - krv::cfg_top_margin -
                 krv::cfg_bottom_margin;
         std::snprintf(text, sizeof text,
-                      "Paper Length %u less Top margin %u and Bottom margin %u leaves %ld lines "
-                      "a page, %ld are needed",
+                      "Paper Length %u, Top margin %u, Bottom margin %u: %ld lines a page, "
+                      "%ld needed",
                       static_cast<unsigned>(krv::cfg_paper_length),
                       static_cast<unsigned>(krv::cfg_top_margin),
                       static_cast<unsigned>(krv::cfg_bottom_margin), static_cast<long>(lines),
