@@ -209,7 +209,7 @@ public:
     bool file_name(const std::string& name) {
         if (!s.t.wait_for("Enter disk file name:")) return false;
         s.t.type(name + e2e::key::Enter);
-        if (stream_test::exists(s.dir / name)) {
+        if (stream_test::exists(name[0] == '/' ? name : s.dir / name)) {
             if (!s.t.wait_for("already exists, OK to overwrite it (Y/N)?")) return false;
             s.t.type("y");
         }
@@ -310,6 +310,53 @@ file G1.DAT 1 1990-02-04 00:00:00
     EXPECT_EQ(lines[6], std::string(38, ' '));
     EXPECT_EQ(lines[7], "    Property of Z. Korvin             Property of Z. Korvin");
     expect_golden(visible(bytes), "labels_id_margin_printer.txt");
+}
+
+// Ctrl-C typed ahead is seen before the first label: Yes to "Abort
+// printing (Y/N)? " prints nothing, not even the partial row; the deinit
+// string still ends the output.
+TEST(Labels, CtrlCThenYesStopsBeforeTheFirstRow) {
+    DiskReports r;
+    ASSERT_TRUE(r.start(kLabelCatalog, PrinterDef{}));
+    r.item("l");
+    ASSERT_TRUE(r.choose_disks(""));
+    ASSERT_TRUE(r.to_file("LABELS.TXT", true));
+    ASSERT_TRUE(r.s.t.wait_for("Do you want to print an alignment record?"));
+    r.s.t.type("n" + e2e::key::Ctrl('c'));
+    ASSERT_TRUE(r.s.t.wait_for("Abort printing (Y/N)?"));
+    r.s.t.type("y");
+    ASSERT_TRUE(r.s.back_at_menu());
+    EXPECT_EQ(r.file("LABELS.TXT"), "\x1bL\x1bX");
+}
+
+// A full disk is reported, not passed over in silence.
+TEST(Labels, WriteErrorIsReported) {
+    DiskReports r;
+    ASSERT_TRUE(r.start(kLabelCatalog, PrinterDef{}));
+    r.item("l");
+    ASSERT_TRUE(r.choose_disks(""));
+    ASSERT_TRUE(r.to_file("/dev/full", true));
+    ASSERT_TRUE(r.alignment(0));
+    ASSERT_TRUE(r.s.t.wait_for("Output error (full disk?)"));
+    r.s.t.type(" ");
+    ASSERT_TRUE(r.s.back_at_menu());
+}
+
+// Without files or disks the reports refuse at once.
+TEST(Reports, EmptyCatalogIsRefused) {
+    DiskReports r;
+    ASSERT_TRUE(r.start("", PrinterDef{}));
+    for (const char* key : {"l", "c"}) {
+        r.s.t.type(key);
+        ASSERT_TRUE(r.s.t.wait_for("No files in database"));
+        ASSERT_TRUE(r.s.back_at_menu());
+    }
+    for (const std::string& key : {std::string("v"), e2e::key::Ctrl('v')}) {
+        r.s.t.type(key);
+        ASSERT_TRUE(r.s.t.wait_for("No disks in database"));
+        ASSERT_TRUE(r.s.back_at_menu());
+    }
+    EXPECT_EQ(r.s.t.screen().find("Enter/edit printer configuration file name:"), std::string::npos);
 }
 
 // ---- Disk selection ----
@@ -574,6 +621,39 @@ TEST_F(Volumes, ExportRecords) {
     ASSERT_EQ(plain.size(), 5u);
     EXPECT_EQ(plain[0], R"("WORK12     ",300000,1457664,1,0,3,1,90,Y)");
     EXPECT_EQ(plain[2], R"("GAMES      ",5000,737280,1,0,1,10,91,)") << "the bootable blank removed";
+}
+
+// Ctrl-C while the listing runs, then Yes: the listing stops after the
+// disk in progress and its file is closed.
+TEST_F(Volumes, CtrlCThenYesStopsTheListing) {
+    r.item("v");
+    ASSERT_TRUE(r.s.t.wait_for("Enter option 0,1,2,3,U or ESC:"));
+    r.s.t.type("u");
+    ASSERT_TRUE(r.s.t.wait_for("Print volume comments and categories?"));
+    r.s.t.type("n");
+    ASSERT_TRUE(r.s.t.wait_for("Output to Printer, Screen, Disk or Export (P/S/D/E)? "));
+    r.s.t.type("d");
+    ASSERT_TRUE(r.file_name("VOLS.TXT"));
+    ASSERT_TRUE(r.s.t.wait_for("Do you want headers in disk file? (Y/N)"));
+    r.s.t.type("n" + e2e::key::Ctrl('c'));
+    ASSERT_TRUE(r.s.t.wait_for("Abort printing (Y/N)?"));
+    r.s.t.type("y");
+    ASSERT_TRUE(r.done("Abort printing (Y/N)?"));
+    const std::vector<std::string> lines = lines_of(r.file("VOLS.TXT"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(0, 6), "WORK12");
+}
+
+TEST_F(Volumes, WriteErrorIsReported) {
+    r.item("v");
+    ASSERT_TRUE(r.s.t.wait_for("Enter option 0,1,2,3,U or ESC:"));
+    r.s.t.type("0");
+    ASSERT_TRUE(r.s.t.wait_for("Print volume comments and categories?"));
+    r.s.t.type("n");
+    ASSERT_TRUE(r.to_file("/dev/full", true));
+    ASSERT_TRUE(r.s.t.wait_for("Output error (full disk?)"));
+    r.s.t.type(" ");
+    ASSERT_TRUE(r.done("Output error (full disk?)"));
 }
 
 TEST_F(Volumes, SortPromptRefusesOtherKeysAndEscLeaves) {
