@@ -224,6 +224,7 @@ int run(int argc, char** argv) {
     // Handing the screen back clears it; the closing line is written after.
     display_restore();
     scr_puts("\n** Done **\n");
+    scr_set_cursor();
     plat::stdout_flush();
     return status;
 }

@@ -52,6 +52,7 @@ char out_name[FILE_NAME_MAX + 1];
 [[noreturn]] void finish(int status) {
     display_restore();
     scr_puts("** Done **\n");
+    scr_set_cursor();
     plat::stdout_flush();
     exit(status);
 }

@@ -42,6 +42,7 @@ constexpr char RELEASE1_TEXT[] =
 [[noreturn]] void finish(int status) {
     display_restore();
     scr_puts("** Done **\n");
+    scr_set_cursor();
     plat::stdout_flush();
     exit(status);
 }
