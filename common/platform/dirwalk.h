@@ -58,6 +58,10 @@ std::string volume_label(const std::string& path);
 // valid UTF-8 becomes "?". *lossy (if given) tells whether that happened.
 std::string utf8_to_cp437(const std::string& text, bool* lossy = nullptr);
 
+// fopen of a host path as it stands (a name from a listing, whose bytes
+// need not be UTF-8), without the DOS name rules of plat::file_open.
+FILE* host_file_open(const std::string& path, const char* mode);
+
 // Flushes fp and asks the host to put its bytes on the disk. 0 on success.
 int file_sync(FILE* fp);
 // Gives the file at to the permission bits of the file at from. 0 on

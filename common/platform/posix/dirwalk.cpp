@@ -221,6 +221,10 @@ std::string utf8_to_cp437(const std::string& text, bool* lossy) {
     return out;
 }
 
+FILE* host_file_open(const std::string& path, const char* mode) {
+    return std::fopen(path.c_str(), mode);
+}
+
 int file_sync(FILE* fp) {
     if (std::fflush(fp) != 0) return 1;
     return fsync(fileno(fp)) == 0 ? 0 : 1;

@@ -126,6 +126,28 @@ void on_sigint(int) {
     g_in_signal = 0;
 }
 
+// A stop request (kill -TSTP; Ctrl-Z is a key in raw mode): hand the
+// terminal back, stop, and take it again when continued.
+void on_sigtstp(int) {
+    bool was_raw = g_raw;
+    bool mouse = g_mouse_on;
+    restore_mode();
+    g_mouse_on = 0;
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);  // blocked while its handler runs
+    raise(SIGTSTP);                            // stops here until SIGCONT
+    signal(SIGTSTP, on_sigtstp);
+    if (was_raw) enter_raw();
+    if (mouse) {
+        write_str(kMouseOn);
+        g_mouse_on = 1;
+    }
+    g_resize_serial = g_resize_serial + 1;  // repaint everything
+}
+
 void on_sigwinch(int) { g_resize_serial = g_resize_serial + 1; }
 
 void on_sigcont(int) {
@@ -168,6 +190,8 @@ void install_handlers() {
     sigaction(SIGWINCH, &sa, nullptr);
     sa.sa_handler = on_sigcont;
     sigaction(SIGCONT, &sa, nullptr);
+    sa.sa_handler = on_sigtstp;
+    sigaction(SIGTSTP, &sa, nullptr);
     std::atexit(at_exit_restore);
     if (__sanitizer_set_death_callback) {
         __sanitizer_set_death_callback(on_sanitizer_death);
