@@ -114,7 +114,8 @@ size_t disk_line(uint16_t disk) {
                           static_cast<unsigned>(*krv::date_field2),
                           static_cast<unsigned>(*krv::date_field3), d.bootable);
     }
-    return n < 0 ? 0 : static_cast<size_t>(n);
+    // The line is a text: a bootable byte of 0 ends it there.
+    return n < 0 ? 0 : std::strlen(vol_line);
 }
 
 // Adds the volume entry's notes to the disk's line (not an export); returns

@@ -208,8 +208,11 @@ public:
 
     bool file_name(const std::string& name) {
         if (!s.t.wait_for("Enter disk file name:")) return false;
+        // Looked at before the name is typed: the report may have written
+        // the file by the time the answer is read back.
+        const bool existed = stream_test::exists(name[0] == '/' ? name : s.dir / name);
         s.t.type(name + e2e::key::Enter);
-        if (stream_test::exists(name[0] == '/' ? name : s.dir / name)) {
+        if (existed) {
             if (!s.t.wait_for("already exists, OK to overwrite it (Y/N)?")) return false;
             s.t.type("y");
         }
