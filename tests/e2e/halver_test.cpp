@@ -4,6 +4,7 @@
 // failure leaving the input as it was.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -396,6 +397,15 @@ struct WriteFailure {
 
 TEST(Halver, FailuresWhileWriting) {
     const std::string good = stream_test::catalog(kThree);
+    std::string oversized = good;
+    oversized.replace(oversized.find("a2\n"), 2, std::string(300, 'a'));
+    std::string garbage = stream_test::catalog(
+        "header subdirs=900 files=9000\ndisk A\ndisk B\ndisk C\nnoroot\n");
+    uint32_t x = 777;
+    for (int i = 0; i < 5000; ++i) {
+        x = x * 1103515245 + 12345;
+        garbage += static_cast<char>(x >> 24);
+    }
     const WriteFailure cases[] = {
         {"cut in a subdirectory line", good.substr(0, good.find("\\BDIR1") + 3), nullptr,
          "Error reading input file"},
@@ -417,12 +427,18 @@ TEST(Halver, FailuresWhileWriting) {
          stream_test::catalog("disk A\ndir \\X\ndir \\Y\nfile Y.TXT 1 1990-01-01 0 dir=2\n"
                               "file X.TXT 1 1990-01-01 0 dir=1\n"),
          nullptr, "Error reading input file"},
+        {"oversized comment line", oversized, nullptr, "Error reading input file"},
+        {"garbage behind the volumes", garbage, nullptr, "Error reading input file"},
         {"full disk", good, "/dev/full", "Error writing output file"},
+        // A pipe takes the bytes but has no position to patch.
+        {"pipe as the second output", good, "pipe.dir",
+         "Error positioning to patch number of files"},
     };
     for (const WriteFailure& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         stream_test::write_file(dir / "KORVINAL.DIR", c.input);
+        ASSERT_EQ(std::system(("mkfifo " + dir / "PIPE.DIR").c_str()), 0);
         Pty t;
         ASSERT_TRUE(stream_test::start(t, dir, "halver", {}));
         ASSERT_TRUE(t.wait_for("Enter/edit input database file name or ESC:"));
@@ -447,6 +463,10 @@ TEST(Halver, FailuresWhileWriting) {
         t.type("w");
         ASSERT_TRUE(t.wait_for(c.message));
         t.type("x");
+        if (std::string(c.message).find("positioning") != std::string::npos) {
+            ASSERT_TRUE(t.wait_for("Error writing output file"));
+            t.type("x");
+        }
         EXPECT_EQ(t.wait_exit(), 1);
         EXPECT_TRUE(t.modes().normal());
         EXPECT_EQ(stream_test::read_file(dir / "KORVINAL.DIR"), c.input);

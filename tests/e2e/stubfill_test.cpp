@@ -3,6 +3,7 @@
 // failure leaves the input as it was.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "pty.h"
@@ -264,30 +265,65 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(Stubfill, FullDiskIsAWriteFailure) {
-    // With entries to insert the failure shows when the header is patched;
-    // without, when the output is closed. Both end with status 1.
+TEST(Stubfill, OutputFailuresEndWithStatusOne) {
+    // A full disk: with entries to insert the failure shows when the header
+    // is about to be patched; without, when the output is closed. A pipe
+    // takes the bytes but has no position to patch.
     struct Case {
         const char* desc;
+        const char* output;
         const char* message;
+        const char* before;  // shown before the message, or null
     };
-    const Case cases[] = {{kSixInput, "Error writing output file"},
-                          {kSixOutput, "Error closing output file"}};
+    const Case cases[] = {
+        {kSixInput, "/dev/full", "Error writing output file", nullptr},
+        {kSixOutput, "/dev/full", "Error closing output file", nullptr},
+        {kSixInput, "pipe.dir", "Error writing output file",
+         "Error positioning to patch number of files"},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(std::string(c.output) + ": " + c.message);
         TempDir dir;
         const std::string in = stream_test::make_catalog(dir / "KORVINAL.DIR", c.desc);
+        ASSERT_EQ(std::system(("mkfifo " + dir / "PIPE.DIR").c_str()), 0);
         Pty t;
         ASSERT_TRUE(stream_test::start(t, dir, "stubfill", {"*", "*"}));
         ASSERT_TRUE(t.wait_for("Enter/edit output database file name or ESC:"));
-        type_name(t, "/dev/full");
+        type_name(t, c.output);
         ASSERT_TRUE(t.wait_for("already exists, OK to overwrite it (Y/N)? "));
         t.type("y");
         ASSERT_TRUE(t.wait_for(std::string(c.message) + " - hit any key"));
+        if (c.before) EXPECT_NE(t.output().find(c.before), std::string::npos);
         t.type("x");
         ASSERT_TRUE(t.wait_for("** Done **"));
         EXPECT_EQ(t.wait_exit(), 1);
         EXPECT_EQ(stream_test::read_file(dir / "KORVINAL.DIR"), in);
+    }
+}
+
+TEST(Stubfill, OversizedLinesAndGarbageAreReadErrors) {
+    // A comment of 300 characters (no writer makes one), and random bytes
+    // behind a header that promises many entries.
+    std::string oversized = stream_test::catalog(kSixInput);
+    oversized.replace(oversized.find("one\n"), 3, std::string(300, 'o'));
+    std::string garbage = stream_test::catalog("header disks=3 subdirs=900 files=9000\n");
+    uint32_t x = 12345;
+    for (int i = 0; i < 5000; ++i) {
+        x = x * 1103515245 + 12345;
+        garbage += static_cast<char>(x >> 24);
+    }
+    for (const std::string* bytes : {&oversized, &garbage}) {
+        TempDir dir;
+        stream_test::write_file(dir / "KORVINAL.DIR", *bytes);
+        Pty t;
+        ASSERT_TRUE(stream_test::start(t, dir, "stubfill", {"*", "*"}));
+        ASSERT_TRUE(t.wait_for("Enter/edit output database file name or ESC:"));
+        t.type(key::Enter);
+        ASSERT_TRUE(t.wait_for("Error reading input file - hit any key"));
+        t.type("x");
+        ASSERT_TRUE(t.wait_for("** Done **"));
+        EXPECT_EQ(t.wait_exit(), 1);
+        EXPECT_EQ(stream_test::read_file(dir / "KORVINAL.DIR"), *bytes);
     }
 }
 
