@@ -129,7 +129,9 @@ TEST_F(ListmakrMain, MainMenuTable) {
         } else {
             EXPECT_EQ(m.hot_key, std::toupper(static_cast<unsigned char>(m.label[m.hl_start])));
         }
-        if (m.kind == kind_action) EXPECT_NE(m.arg, nullptr);
+        if (m.kind == kind_action) {
+            EXPECT_NE(m.arg, nullptr);
+        }
     }
 }
 
