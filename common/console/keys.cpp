@@ -96,6 +96,9 @@ uint16_t poll_dos_key() {
 
 int16_t read_raw_key() {
     scr_set_cursor(1);
+    // A typed character the code page has no byte for sounds the alarm,
+    // unless the alarm is switched off.
+    plat::set_typing_alarm(alarm_off == 0);
     for (;;) {
         if (pending_count > 0) {
             uint8_t b = pending_keys[0];
