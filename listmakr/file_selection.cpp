@@ -47,7 +47,7 @@ constexpr const char* BLANKS_32 = "                                ";
 // The options as typed, for the messages.
 int32_t typed_options[SEL_OPTIONS_MAX];
 
-inline unsigned char upper(unsigned char c) {
+inline unsigned char upper_byte(unsigned char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
@@ -249,7 +249,7 @@ uint16_t contains_text(const char* pattern, const char* text) {
         const char* p = pattern;
         const char* t = start;
         while (*p != 0 && *t != 0 &&
-               static_cast<unsigned char>(*p) == upper(static_cast<unsigned char>(*t))) {
+               static_cast<unsigned char>(*p) == upper_byte(static_cast<unsigned char>(*t))) {
             ++p;
             ++t;
         }
@@ -271,7 +271,7 @@ uint16_t name_matches(const char* pattern, const char* text) {
             continue;
         }
         if (*p == 0) return *t == 0 ? 1 : 0;
-        if (static_cast<unsigned char>(*p) != upper(static_cast<unsigned char>(*t))) return 0;
+        if (static_cast<unsigned char>(*p) != upper_byte(static_cast<unsigned char>(*t))) return 0;
         ++t;
     }
 }

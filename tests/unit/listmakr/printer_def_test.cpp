@@ -1,9 +1,7 @@
 // The printer definition reader: the file's sections, the value scanner's
 // items and errors with their messages, the geometry a label or cover run
 // needs, and truncated, oversized and garbage files.
-//
-// The reader is LISTMAKR's own code; it is compiled into this test.
-#include "../../../listmakr/printer_def.cpp"
+#include "printer_def.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_record.h"
 #include "platform/testing.h"
 #include "support/console_state.h"
 
