@@ -1,0 +1,3 @@
+#include "krvindex.h"
+
+int main(int argc, char** argv) { return krvindex::run(argc, argv); }
