@@ -8,6 +8,7 @@
 // whose attribute changed go out at the next paint.
 #include "console/menu_engine.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "console/keys.h"
@@ -42,42 +43,70 @@ char* letter_text(const menu_item* item) {
     return p != nullptr ? *p : nullptr;
 }
 
+// Writes n cells at screen column col of row: the text, blanks after it
+// (n may be longer than the text), in the highlight role when asked.
+// Cells left or right of the screen are left out, so a menu wider than the
+// screen is cut at the edges instead of wrapping onto other rows.
+// Returns the column after the cells.
+int put_cells(int col, int row, int n, const char* text, bool highlight = false) {
+    int skip = col < 0 ? -col : 0;
+    if (skip >= n || col >= screen_cols) return col + n;
+    int shown = n - skip;
+    if (col + n > screen_cols) shown -= col + n - screen_cols;
+    char cells[256];
+    if (shown > static_cast<int>(sizeof cells) - 1) shown = sizeof cells - 1;
+    const int len = static_cast<int>(std::strlen(text));
+    for (int i = 0; i < shown; ++i) cells[i] = skip + i < len ? text[skip + i] : ' ';
+    cells[shown] = 0;
+    const CursorPos at = scr_cursor_pos();
+    if (at.row != row || at.col != col + skip)
+        scr_goto(static_cast<int16_t>(col + skip), static_cast<int16_t>(row));
+    if (highlight)
+        scr_putn_hl(static_cast<int16_t>(shown), cells);
+    else
+        scr_putn(static_cast<int16_t>(shown), cells);
+    return col + n;
+}
+
 void draw_value(const menu_item* item) {
     const void* data = item->target.data;
+    const int col = screen_col(item->value_col), row = item->row;
+    char text[16];
     switch (item->kind) {
         case kind_letter:
         case kind_letter_hl: {
             const char* s = letter_text(item);
-            char c[2] = {s != nullptr && s[0] ? s[0] : ' ', 0};
+            const char c[2] = {s != nullptr && s[0] ? s[0] : ' ', 0};
             if (item->kind == kind_letter_hl) {
-                scr_putn_hl(1, c);
-                scr_putc(' ');
+                put_cells(put_cells(col, row, 1, c, true), row, 1, "");
             } else {
-                scr_putc(c[0]);
-                if (item->value_width > 1) scr_putc(' ');
+                put_cells(col, row, item->value_width > 1 ? 2 : 1, c);
             }
             break;
         }
         case kind_number_2:
         case kind_number:
-        case kind_size_limit:
-            scr_print_long(*static_cast<const uint16_t*>(data), item->value_width);
+        case kind_size_limit: {
+            std::snprintf(text, sizeof text, "%*u", item->value_width,
+                          static_cast<unsigned>(*static_cast<const uint16_t*>(data)));
+            put_cells(col, row, static_cast<int>(std::strlen(text)), text);
             break;
+        }
         case kind_string: {
             const char* s = static_cast<const char*>(data);
-            scr_putn(item->value_width, s[0] ? s : "(none)");
+            put_cells(col, row, item->value_width, s[0] ? s : "(none)");
             break;
         }
         case kind_yes_no:
-            scr_puts(*static_cast<const uint16_t*>(data) ? "YES" : " NO");
+            put_cells(col, row, 3, *static_cast<const uint16_t*>(data) ? "YES" : " NO");
             break;
         case kind_no_yes:
-            scr_puts(*static_cast<const uint16_t*>(data) ? " NO" : "YES");
+            put_cells(col, row, 3, *static_cast<const uint16_t*>(data) ? " NO" : "YES");
             break;
         case kind_choice: {
             uint16_t index = *static_cast<const uint16_t*>(item->arg);
             if (index >= choice_count(item->target.choices)) index = 0;
-            scr_putn(item->value_width, item->target.choices[index]);
+            put_cells(col, row, item->value_width, item->target.choices[index]);
             break;
         }
         default:
@@ -86,8 +115,15 @@ void draw_value(const menu_item* item) {
 }
 
 void draw_bar(const menu_item* item) {
-    scr_goto(screen_col(item->label_col + item->bar_ofs), item->row);
-    scr_recolour(item->bar_width);
+    int col = screen_col(item->label_col + item->bar_ofs);
+    int n = item->bar_width;
+    if (col < 0) {
+        n += col;
+        col = 0;
+    }
+    if (col + n > screen_cols) n = screen_cols - col;
+    scr_goto(static_cast<int16_t>(col), item->row);
+    if (n > 0) scr_recolour(static_cast<int16_t>(n));
 }
 
 int16_t edit_letter(menu_item* item) {
@@ -134,31 +170,24 @@ int menu_length(const menu_item* menu) {
 void menu_draw_item(const menu_item* item) {
     const char* label = item->label != nullptr ? item->label : "";
     const int len = static_cast<int>(std::strlen(label));
-    scr_goto(screen_col(item->label_col), item->row);
+    const int row = item->row;
     const int before = item->hl_start < len ? item->hl_start : len;
-    if (before > 0) scr_putn(static_cast<int16_t>(before), label);
-    int used = before;
-    if (item->hl_len > 0) {
-        scr_putn_hl(item->hl_len, label + before);
-        used += item->hl_len;
-        // scr_putn_hl adds no blanks; keep the label area whole.
-        const int shown = len - before < item->hl_len ? len - before : item->hl_len;
-        if (shown < item->hl_len) scr_spaces(static_cast<int16_t>(item->hl_len - shown));
-    }
+    int col = screen_col(item->label_col);
+    if (before > 0) col = put_cells(col, row, before, label);
+    if (item->hl_len > 0) col = put_cells(col, row, item->hl_len, label + before, true);
+    const int used = before + item->hl_len;
     const int rest = item->bar_width - used;
-    if (rest > 0) scr_putn(static_cast<int16_t>(rest), used < len ? label + used : "");
-    if (item->kind == kind_label) return;
+    if (rest > 0) put_cells(col, row, rest, used < len ? label + used : "");
     switch (item->kind) {
+        case kind_label:
         case kind_list:
         case kind_submenu:
         case kind_return:
         case kind_action:
             return;
         default:
-            break;
+            draw_value(item);
     }
-    scr_goto(screen_col(item->value_col), item->row);
-    draw_value(item);
 }
 
 void menu_draw_box(int16_t left, int16_t top, int16_t right, int16_t bottom) {
@@ -172,15 +201,13 @@ void menu_draw_box(int16_t left, int16_t top, int16_t right, int16_t bottom) {
         std::memset(num_buf + 1, CH_HORIZONTAL, static_cast<size_t>(w - 2));
         num_buf[w - 1] = static_cast<char>(last);
         num_buf[w] = 0;
-        scr_goto(screen_col(left), row);
-        scr_putn(static_cast<int16_t>(w), num_buf);
+        put_cells(screen_col(left), row, w, num_buf);
     };
+    const char side[2] = {static_cast<char>(CH_VERTICAL), 0};
     line(CH_TOP_LEFT, CH_TOP_RIGHT, top);
     for (int16_t r = static_cast<int16_t>(top + 1); r < bottom; ++r) {
-        scr_goto(screen_col(left), r);
-        scr_putc(static_cast<char>(CH_VERTICAL));
-        scr_goto(screen_col(right), r);
-        scr_putc(static_cast<char>(CH_VERTICAL));
+        put_cells(screen_col(left), r, 1, side);
+        put_cells(screen_col(right), r, 1, side);
     }
     if (bottom > top) line(CH_BOTTOM_LEFT, CH_BOTTOM_RIGHT, bottom);
 }

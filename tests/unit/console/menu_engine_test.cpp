@@ -153,6 +153,19 @@ TEST_F(MenuEngineTest, DrawsLabelsValuesFrameAndBar) {
     EXPECT_EQ(attr_at(28, 12), attr_normal);
 }
 
+TEST_F(MenuEngineTest, MenuWiderThanTheScreenIsCutAtItsEdges) {
+    screen_width = 30;  // centre 15: the frame runs from -5 to 35
+    uint16_t m = METHOD_VGA;
+    display_setup(&m);
+    run("R");
+    EXPECT_EQ(cells(0, 0, 30), std::string(30, '\xCD'));
+    EXPECT_EQ(cells(3, 0, 10), "ber       ");  // "Number" from column -3
+    EXPECT_EQ(cells(3, 25, 5), "  12 ");
+    EXPECT_EQ(cells(12, 0, 3), "urn");  // the bar's visible part
+    EXPECT_EQ(attr_at(0, 12), attr_selector);
+    EXPECT_EQ(attr_at(3, 12), attr_normal);
+}
+
 TEST_F(MenuEngineTest, BarFollowsTheSelection) {
     // The hook runs before the bar of its pass is drawn, so pass n sees the
     // bar of pass n - 1.
