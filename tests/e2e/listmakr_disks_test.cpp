@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -467,8 +468,8 @@ file C.TXT 30 1990-01-01 00:00:00
 disk TWO total=737280 free=0 date=1990-02-20
 file D.TXT 40 1990-01-01 00:00:00
 disk THREE total=1457664 free=5000 date=1990-03-25
-id comment="Third volume, first note"
-id comment="Third volume, second note"
+id comment="Third volume, first note" size=2
+id comment="Third volume, second note" size=1
 file E.TXT 50 1990-01-01 00:00:00
 )";
 
@@ -482,8 +483,9 @@ void cover_fields() {
 }
 
 // Three covers on the printer with a form feed after each: the box, the
-// head with the volume comments, the files by name, the .ID entries of
-// the volumes left out.
+// head with the volume comments, the files largest first (the volume
+// entries, sorted behind them, still give the head its comments), the
+// volume entries themselves left out.
 TEST(Covers, ThreeDisksWithFormFeedAdvance) {
     DiskReports r;
     const std::string prn = r.s.dir / "PRN.OUT";
@@ -492,7 +494,7 @@ TEST(Covers, ThreeDisksWithFormFeedAdvance) {
     r.s.t.type("2\r");
     ASSERT_TRUE(r.to_printer(false));
     ASSERT_TRUE(r.choose_disks(""));
-    ASSERT_TRUE(r.s.sort("1", "0"));
+    ASSERT_TRUE(r.s.sort("-6", "0"));
     ASSERT_TRUE(r.ready_printer(1));
     ASSERT_TRUE(r.s.back_at_menu());
     const std::string bytes = r.file("PRN.OUT");
@@ -528,9 +530,9 @@ TEST(Covers, EmptyAdvancePausesBeforeEachCover) {
 }
 
 // A disk whose files need more than the box: the next column, then a
-// second boxed page with the same head. Sorted by size, largest first,
-// its volume entry is not the disk's first entry; the head still shows its
-// comment on both pages.
+// second boxed page with the same head. Sorted by name, the volume entry
+// comes first and no page begins with it; both pages still show its
+// comment.
 TEST(Covers, ContinuationColumnsAndSecondPageKeepTheHead) {
     std::string catalog = "disk BIG total=1457664 free=4096 date=1990-04-05\n"
                           "id comment=\"Everything big\"\n";
@@ -544,7 +546,7 @@ TEST(Covers, ContinuationColumnsAndSecondPageKeepTheHead) {
     ASSERT_TRUE(r.s.report("c", "disk covers"));
     ASSERT_TRUE(r.s.to_disk(2, "COVERS.TXT", true));
     ASSERT_TRUE(r.choose_disks(""));
-    ASSERT_TRUE(r.s.sort("-6", "0"));
+    ASSERT_TRUE(r.s.sort("1", "0"));
     ASSERT_TRUE(r.s.back_at_menu());
     const std::string text = visible(r.file("COVERS.TXT"));
     EXPECT_EQ(count_of(text, "Everything big"), 2u);
@@ -552,6 +554,39 @@ TEST(Covers, ContinuationColumnsAndSecondPageKeepTheHead) {
     EXPECT_EQ(count_of(text, "F22"), 1u);
     EXPECT_EQ(count_of(text, "F1 "), 1u);
     expect_golden(text, "covers_continued.txt");
+}
+
+// More volume comments than a short cover holds: the head keeps one line
+// of the box for the files, so every cover stays cover_length lines long
+// and no file is lost.
+TEST(Covers, HeadLeavesRoomForTheFiles) {
+    const char* const catalog = R"(
+disk NOTES total=362496 free=0 date=1990-05-06
+id comment="Note 1"
+id comment="Note 2"
+id comment="Note 3"
+file A.TXT 1 1990-05-06 00:00:00
+file B.TXT 2 1990-05-06 00:00:00
+file C.TXT 3 1990-05-06 00:00:00
+)";
+    PrinterDef def;
+    def.cover_length = 8;
+    def.label_init = def.cover_init = def.deinit = "";
+    DiskReports r;
+    ASSERT_TRUE(r.start(catalog, def, cover_fields));
+    ASSERT_TRUE(r.s.report("c", "disk covers"));
+    ASSERT_TRUE(r.s.to_disk(1, "COVERS.TXT", true));
+    ASSERT_TRUE(r.choose_disks(""));
+    ASSERT_TRUE(r.s.sort("1", "0"));
+    ASSERT_TRUE(r.s.back_at_menu());
+    const std::string text = r.file("COVERS.TXT");
+    EXPECT_EQ(count_of(text, "\n"), 3u * 8u);
+    EXPECT_EQ(count_of(text, "\f"), 3u);
+    EXPECT_EQ(count_of(text, "Note 1"), 3u);
+    EXPECT_EQ(count_of(text, "Note 2"), 0u);
+    for (const char* name : {"A        TXT", "B        TXT", "C        TXT"}) {
+        EXPECT_EQ(count_of(text, name), 1u) << name;
+    }
 }
 
 // ---- Volume listing ----
@@ -703,6 +738,8 @@ struct PagerCase {
     const char* back_key;      // the keys the user presses
     const char* forward_key;
 };
+
+void PrintTo(const PagerCase& c, std::ostream* os) { *os << (c.swap ? "swapped" : "plain"); }
 
 class Pager : public ::testing::TestWithParam<PagerCase> {};
 
