@@ -703,6 +703,47 @@ TEST_F(Volumes, SortPromptRefusesOtherKeysAndEscLeaves) {
     ASSERT_TRUE(r.done("Enter option 0,1,2,3,U or ESC:"));
 }
 
+// Pages without form feeds: the rest of each page as newlines, so every
+// page is exactly the paper length, its heading after the top margin.
+TEST(VolumePages, EveryPageIsThePaperLength) {
+    std::string catalog;
+    for (int i = 1; i <= 40; ++i) {
+        char line[120];
+        std::snprintf(line, sizeof line,
+                      "disk V%02d total=1000 free=%d date=1990-01-01\nfile F 1 1990-01-01 00:00:00\n",
+                      i, i);
+        catalog += line;
+    }
+    DiskReports r;
+    ASSERT_TRUE(r.start(catalog, PrinterDef{}, [] {
+        krv::cfg_paper_length = 25;
+        krv::cfg_top_margin = 3;
+        krv::cfg_bottom_margin = 2;
+        krv::cfg_use_formfeeds = 0;
+    }));
+    r.item("v");
+    ASSERT_TRUE(r.s.t.wait_for("Enter option 0,1,2,3,U or ESC:"));
+    r.s.t.type("0");
+    ASSERT_TRUE(r.s.t.wait_for("Print volume comments and categories?"));
+    r.s.t.type("n");
+    ASSERT_TRUE(r.to_file("VOLS.TXT", true));
+    ASSERT_TRUE(r.done("Do you want headers in disk file?"));
+    const std::string text = r.file("VOLS.TXT");
+    EXPECT_EQ(text.find('\f'), std::string::npos);
+    const std::vector<std::string> lines = lines_of(text);
+    std::vector<size_t> headings;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find(" Volume Listing") != std::string::npos) headings.push_back(i);
+    }
+    // 18 disks under the two heading lines of each 20-line page.
+    EXPECT_EQ(headings, (std::vector<size_t>{3, 28, 53}));
+    ASSERT_GE(lines.size(), 56u);
+    EXPECT_EQ(lines[22].substr(0, 3), "V18");
+    EXPECT_EQ(lines[30].substr(0, 3), "V19");
+    EXPECT_EQ(lines[55].substr(0, 3), "V37");
+    EXPECT_EQ(lines.back().substr(0, 3), "V40");
+}
+
 // The quick list: no questions, the screen, one page, the return prompt.
 TEST_F(Volumes, QuickListFitsOnePage) {
     r.s.t.type(e2e::key::Ctrl('v'));
