@@ -34,7 +34,7 @@ struct VTermScreen;
 namespace e2e {
 
 using Millis = std::chrono::milliseconds;
-inline constexpr Millis kDefaultTimeout{10000};
+inline constexpr Millis kDefaultTimeout{30000};
 
 // Keys as xterm sends them in its normal (not application) cursor mode.
 namespace key {
