@@ -112,6 +112,7 @@ struct SplitCase {
     int spaces;
     const char* first;
     const char* second;
+    const char* input = kThree;
 };
 
 TEST(Halver, SplitsByTheMarks) {
@@ -120,20 +121,28 @@ TEST(Halver, SplitsByTheMarks) {
         {"nothing marked", 0, 0, kCopy.c_str(), kEmptyHalf},
         {"everything marked", 0, 3, kEmptyHalf, kCopy.c_str()},
         {"volume 1 of 3", 1, 1, kWithoutBravo, kBravoAlone},
+        // Without a root entry each output gets one; an empty catalog (the
+        // header alone) gives two catalogs of the root entry.
+        {"input without a root entry", 1, 1, "disk A\nfile A.TXT 1 1990-01-01 0\n",
+         "disk B\nfile B.TXT 1 1990-01-01 0\n",
+         "noroot\ndisk A\nfile A.TXT 1 1990-01-01 0\ndisk B\nfile B.TXT 1 1990-01-01 0\n"},
+        {"empty catalog", 0, 0, kEmptyHalf, kEmptyHalf, "noroot\n"},
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const std::string in = stream_test::make_catalog(dir / "KORVINAL.DIR", kThree);
+        const std::string in = stream_test::make_catalog(dir / "KORVINAL.DIR", c.input);
         Pty t;
         ASSERT_TRUE(stream_test::start(t, dir, "halver", {}));
         ASSERT_TRUE(t.wait_for(dir / "KORVINAL.DIR"));
         ASSERT_TRUE(to_marking_screen(t));
-        EXPECT_TRUE(t.output().find("3 disks, 5 subdirectories, 11 files") != std::string::npos);
         EXPECT_TRUE(stream_test::exists(dir / "1ST_HALF.DIR"));
         EXPECT_TRUE(stream_test::exists(dir / "2ND_HALF.DIR"));
-        EXPECT_EQ(trim(label_at(t, 0, 0)), "ALPHA");
-        EXPECT_EQ(trim(label_at(t, 0, 2)), "CHARLIE");
+        if (c.input == kThree) {
+            EXPECT_NE(t.output().find("3 disks, 5 subdirectories, 11 files"), std::string::npos);
+            EXPECT_EQ(trim(label_at(t, 0, 0)), "ALPHA");
+            EXPECT_EQ(trim(label_at(t, 0, 2)), "CHARLIE");
+        }
         for (int i = 0; i < c.downs_before; ++i) t.type(key::Down);
         for (int i = 0; i < c.spaces; ++i) t.type(" ");
         if (c.spaces > 0) {
