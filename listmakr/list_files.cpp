@@ -413,16 +413,19 @@ void ask_columns(const ListingKind& kind) {
     }
 }
 
+bool columns_fit() {
+    const int32_t width = (static_cast<int32_t>(out_width) + 2) / (ncols ? ncols : 1) - 2;
+    if (ncols == 0 || width < MIN_COLUMN_WIDTH) return false;
+    col_width = static_cast<uint16_t>(width);
+    total_width = static_cast<uint16_t>((col_width + 2) * ncols - 2);
+    return true;
+}
+
 // Columns narrower than a file name are refused: the count is asked
 // again, naming the most the line allows. 1 when not even one column fits.
 uint16_t fit_columns(const ListingKind& kind) {
     for (;;) {
-        const int32_t width = (static_cast<int32_t>(out_width) + 2) / ncols - 2;
-        if (width >= MIN_COLUMN_WIDTH) {
-            col_width = static_cast<uint16_t>(width);
-            total_width = static_cast<uint16_t>((col_width + 2) * ncols - 2);
-            return 0;
-        }
+        if (columns_fit()) return 0;
         const int32_t most = (static_cast<int32_t>(out_width) + 2) / (MIN_COLUMN_WIDTH + 2);
         char text[160];
         if (most < 1) {
@@ -626,6 +629,11 @@ uint16_t finish_page_early(const ListingKind& kind, uint16_t to_screen) {
     column_index = 0;
     lines_used = 0;
     return listing_stopped ? 1 : listing_aborted;
+}
+
+uint16_t setup_columns() {
+    if (!columns_fit()) return 1;
+    return allocate_page();
 }
 
 void run_listing(const ListingKind& kind, uint16_t to_screen) {

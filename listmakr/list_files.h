@@ -86,10 +86,15 @@ inline constexpr uint16_t MIN_COLUMN_WIDTH = 12;
 // The menu action: kind 0, 1 or 2. Always returns to the menu.
 void list_files(uint16_t* kind);
 
+// For ncols columns over out_width: col_width and total_width, and the
+// page buffer allocated. 1 when a column would be narrower than
+// MIN_COLUMN_WIDTH or memory is short (nothing allocated then).
+uint16_t setup_columns();
+
 // The run after the preparation prompts, for callers that set the output
 // and the subset themselves (the benchmark): lays out and writes every
-// page of the sorted subset and ends the output. The output must be open
-// and ncols set.
+// page of the sorted subset and ends the output. The output must be open,
+// setup_columns done and out_width set to col_width.
 void run_listing(const ListingKind& kind, uint16_t to_screen);
 
 // Begins a page (the spacing, the headings) and counts the page number.

@@ -51,7 +51,7 @@ char printer_def_path[krv::NAME_BUF_SIZE];
 
 namespace {
 
-constexpr int LINE_MAX = 254;
+constexpr int DEF_LINE_MAX = 254;
 
 // The twenty fields in file order, with the captions the messages use.
 struct FieldSpec {
@@ -92,7 +92,7 @@ void show_with(const char* format, const char* value) {
     show(text);
 }
 
-// One line of the file into buf (LINE_MAX + 1 bytes); false at the end of
+// One line of the file into buf (DEF_LINE_MAX + 1 bytes); false at the end of
 // the file, a last line without a line feed included.
 bool read_def_line(char* buf, FILE* fp, bool strip) {
     int n = 0;
@@ -111,7 +111,7 @@ bool read_def_line(char* buf, FILE* fp, bool strip) {
             buf[n] = 0;
             return true;
         }
-        if (n == LINE_MAX) {  // the 255th character of a long line is lost
+        if (n == DEF_LINE_MAX) {  // the 255th character of a long line is lost
             buf[n] = 0;
             return true;
         }
@@ -191,7 +191,7 @@ void restore_geometry(const Geometry& g) {
 }
 
 uint16_t read_sections(FILE* file) {
-    char line[LINE_MAX + 1];
+    char line[DEF_LINE_MAX + 1];
     for (;;) {
         if (!read_def_line(line, file, false)) {
             show("Unable to find string ---- marking end of comments");
@@ -231,7 +231,7 @@ uint16_t read_sections(FILE* file) {
 }  // namespace
 
 uint16_t read_printer_field(FILE* file, uint8_t* field, uint16_t size, const char* caption) {
-    char line[LINE_MAX + 1];
+    char line[DEF_LINE_MAX + 1];
     const bool strip = krv::cfg_strip_high_bit != 0;
     if (!read_def_line(line, file, false)) {
         show_with("Error reading %s field from printer config file", caption);
