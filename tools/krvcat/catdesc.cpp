@@ -758,7 +758,10 @@ void Describer::file_line(uint32_t i) {
     uint16_t disk = f.disk & krv::DB_DISK_MASK;
     std::string line = indent(member ? 2 : 0) + (member ? "member" : id ? "id" : "file");
     if (!id) {
-        bool plain = f.name.find('.') == std::string::npos && quote(f.name) == f.name &&
+        // NAME.EXT is split at its last full stop, so a full stop in
+        // either part needs the name= ext= form.
+        bool plain = f.name.find('.') == std::string::npos &&
+                     f.ext.find('.') == std::string::npos && quote(f.name) == f.name &&
                      (f.ext.empty() || quote(f.ext) == f.ext);
         if (plain)
             line += " " + f.name + (f.ext.empty() ? "" : "." + f.ext);
