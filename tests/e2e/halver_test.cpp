@@ -391,7 +391,7 @@ TEST(Halver, FailuresBeforeMarking) {
         EXPECT_TRUE(t.wait_for(" - hit any key"));
         t.type("x");
         EXPECT_EQ(t.wait_exit(), 1);
-        if (!c.input.empty()) EXPECT_EQ(stream_test::read_file(dir / "KORVINAL.DIR"), c.input);
+        if (!c.input.empty()) { EXPECT_EQ(stream_test::read_file(dir / "KORVINAL.DIR"), c.input); }
         EXPECT_EQ(t.output().find(kHelp), std::string::npos);
     }
 }

@@ -261,13 +261,13 @@ TEST(Joiner, Failures) {
             message.replace(at, 5, dir / "in2.dir");
         ASSERT_TRUE(t.wait_for(message));
         t.type("x");
-        if (c.done_line) EXPECT_TRUE(t.wait_for("** Done **"));
+        if (c.done_line) { EXPECT_TRUE(t.wait_for("** Done **")); }
         EXPECT_EQ(t.wait_exit(), 1);
         EXPECT_TRUE(t.modes().normal());
         EXPECT_EQ(t.output().find("** Done **") != std::string::npos, c.done_line);
-        if (!device) EXPECT_EQ(stream_test::exists(dir / "out.dir"), c.output_left);
+        if (!device) { EXPECT_EQ(stream_test::exists(dir / "out.dir"), c.output_left); }
         EXPECT_EQ(stream_test::read_file(dir / "IN1.DIR"), in1);
-        if (!c.in2.empty()) EXPECT_EQ(stream_test::read_file(dir / "IN2.DIR"), c.in2);
+        if (!c.in2.empty()) { EXPECT_EQ(stream_test::read_file(dir / "IN2.DIR"), c.in2); }
     }
 }
 

@@ -207,8 +207,9 @@ TEST(Stubfill, WrongMagicAndReleaseOneAreRefused) {
         Pty t;
         ASSERT_TRUE(stream_test::start(t, dir, "stubfill", {"*", "*"}));
         ASSERT_TRUE(t.wait_for(std::string(c.message) + " - hit any key"));
-        if (std::string(c.name) == "release 1")
+        if (std::string(c.name) == "release 1") {
             EXPECT_TRUE(t.wait_for("This is a release 1 database.  It must be loaded and resaved by"));
+        }
         t.type("x");
         ASSERT_TRUE(t.wait_for("** Done **"));
         EXPECT_EQ(t.wait_exit(), 1);
@@ -293,7 +294,7 @@ TEST(Stubfill, OutputFailuresEndWithStatusOne) {
         ASSERT_TRUE(t.wait_for("already exists, OK to overwrite it (Y/N)? "));
         t.type("y");
         ASSERT_TRUE(t.wait_for(std::string(c.message) + " - hit any key"));
-        if (c.before) EXPECT_NE(t.output().find(c.before), std::string::npos);
+        if (c.before) { EXPECT_NE(t.output().find(c.before), std::string::npos); }
         t.type("x");
         ASSERT_TRUE(t.wait_for("** Done **"));
         EXPECT_EQ(t.wait_exit(), 1);
