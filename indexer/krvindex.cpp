@@ -124,9 +124,7 @@ Options parse_options(int argc, char** argv) {
             } else if (name == "--help") {
                 show_and_exit(kUsage);
             } else if (name == "--version") {
-                show_and_exit(std::string("krvindex ") + krv::version_table[0].version +
-                              " (writes catalog databases of version " +
-                              krv::version_table[0].version + ")\n");
+                show_and_exit(std::string("krvindex ") + krv::version_table[0].version + "\n");
             } else {
                 usage_error("unknown option '" + name + "'");
             }

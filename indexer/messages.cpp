@@ -34,7 +34,7 @@ void say(const char* format, ...) {
 
 void progress_enable(bool on) {
     g_enabled = on;
-    g_next = Clock::now() + kInterval;
+    g_next = Clock::now();
 }
 
 void progress_update(uint32_t files, uint32_t dirs) {
