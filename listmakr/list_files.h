@@ -7,11 +7,11 @@
 // which may flow onto further lines of the same column.
 //
 // The report kinds differ only in what a ListingKind gives the engine:
-// kind 0, the multi-column listing (this file); kind 1, the files-not-
-// backed-up report (backup_report.cpp); kind 2, the disk covers, whose
-// ListingKind is cover_listing_kind, defined with the cover code (kind 2
-// runs once that definition is linked in; define it in a source file the
-// program references otherwise, for instance next to the label code).
+// kind 0, the multi-column listing (list_files.cpp); kind 1, the files-not-
+// backed-up report (backup_report.cpp); kind 2, the disk covers
+// (cover_listing_kind, defined with the cover code). The engine refers to
+// the covers' kind weakly, so that a program or benchmark built without
+// the cover code still links (kind 2 then returns at once).
 //
 // Page buffer: each entry is its text ended by a zero byte, a line break
 // inside an entry a line feed, a blank line an empty text; a column closed
