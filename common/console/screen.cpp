@@ -159,6 +159,24 @@ uint8_t role_attr(uint16_t role) {
 // cursor still waits there, while the layer's is at the next row.
 bool tty_wrap_pending = false;
 
+// Takes the terminal's cursor to the start of the next row, where the
+// layer's already is after a full row. Terminals differ in what a clear to
+// the end of the row or a backspace does while the cursor waits on a full
+// row, so nothing relative is sent before this.
+void settle_wrap() {
+    if (tty_wrap_pending && !direct()) plat::dos_write_string("\r\n$");
+    tty_wrap_pending = false;
+}
+
+// Method 0: the terminal's cursor to the layer's, by position.
+void ansi_goto_cursor() {
+    char seq[32];
+    const uint32_t cell = cursor_ofs / 2u;
+    std::snprintf(seq, sizeof seq, "\x1b[%u;%uH", static_cast<unsigned>(cell / screen_cols + 1u),
+                  static_cast<unsigned>(cell % screen_cols + 1u));
+    ansi_send(seq);
+}
+
 // One character at the cursor; text that runs past the last cell scrolls
 // first.
 void put_char(char c) {
@@ -248,6 +266,7 @@ void scr_clear_eol(uint16_t to_screen) {
         uint32_t col = cell % screen_cols;
         fill_cells(cell, screen_cols - col, blank_cell);
     } else {
+        settle_wrap();
         plat::dos_write_string("\x1b[K$");
     }
 }
@@ -257,6 +276,7 @@ void scr_erase(int16_t n, uint16_t to_screen) {
     if (direct()) {
         fill_cells(cursor_cell(), static_cast<uint32_t>(n), blank_cell);
     } else {
+        settle_wrap();
         for (int16_t i = 0; i < n; ++i) plat::dos_write_char(' ');
         CursorPos pos = scr_cursor_pos();
         scr_goto(static_cast<int16_t>(pos.col), static_cast<int16_t>(pos.row));
@@ -309,9 +329,15 @@ void scr_spaces(int16_t n, uint16_t to_screen) {
     if (!to_screen) return;
     uint16_t back = static_cast<uint16_t>(-static_cast<int32_t>(n));
     cursor_ofs = static_cast<uint16_t>(cursor_ofs - 2 * back);
-    if (!direct()) {
-        for (uint16_t i = 0; i < back; ++i) plat::dos_write_char(8);
+    if (direct()) return;
+    if (tty_wrap_pending) {
+        // Backspaces from a full row land differently on different
+        // terminals.
+        tty_wrap_pending = false;
+        ansi_goto_cursor();
+        return;
     }
+    for (uint16_t i = 0; i < back; ++i) plat::dos_write_char(8);
 }
 
 void scr_putc(char c, uint16_t to_screen) {
@@ -387,7 +413,7 @@ void scr_newline(uint16_t to_screen) {
     if (!direct()) {
         // After a full row the modelled console is already on the next
         // row: the new line leaves an empty row there, on the terminal too.
-        if (tty_wrap_pending) plat::dos_write_string("\r\n$");
+        settle_wrap();
         plat::dos_write_char('\n');
     }
     tty_wrap_pending = false;
@@ -397,8 +423,11 @@ void scr_newline(uint16_t to_screen) {
 void scr_cr() {
     CursorPos pos = scr_cursor_pos();
     cursor_ofs = static_cast<uint16_t>(2u * pos.row * screen_cols);
-    tty_wrap_pending = false;
-    if (!direct()) plat::dos_write_char('\r');
+    if (direct()) return;
+    // After a full row the layer's cursor is already at the start of the
+    // next row.
+    if (tty_wrap_pending) settle_wrap();
+    else plat::dos_write_char('\r');
 }
 
 void scr_goto(int16_t col, int16_t row, uint16_t flag) {

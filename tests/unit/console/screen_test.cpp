@@ -181,7 +181,34 @@ TEST(ScreenWrap, MethodZeroKeepsTheTerminalOnTheLayersRow) {
         EXPECT_EQ(stdout_bytes(), c.expected_tail) << c.term_cols << " " << c.newline;
         EXPECT_EQ(scr_cursor_pos().row, c.newline ? 2 : 1);
     }
+    // Clears, erases, carriage returns and backspaces after a full row act
+    // where the layer's cursor is, whatever the terminal does with a cursor
+    // that waits on a full row.
+    struct After {
+        void (*act)();
+        const char* tail;
+    } afters[] = {
+        {[] { scr_clear_eol(); }, "\r\n\x1b[K"},
+        {[] { scr_erase(3); }, "\r\n   \x1b[2;1H"},
+        {[] { scr_cr(); }, "\r\n"},
+        {[] { scr_spaces(-2); }, "\x1b[1;79H"},
+    };
+    for (int cols : {80, 120}) {
+        for (const After& a : afters) {
+            test::reset_console(METHOD_DOS);
+            plat::testing::set_terminal_size(25, cols);
+            scr_puts(full.c_str());
+            clear_stdout();
+            a.act();
+            EXPECT_EQ(stdout_bytes(), a.tail) << cols;
+            // Nothing more is owed to the terminal before the next character.
+            clear_stdout();
+            scr_putc('y');
+            EXPECT_EQ(stdout_bytes(), "y") << cols << " " << a.tail;
+        }
+    }
     // Positioning after a full row sends nothing extra.
+    plat::testing::set_terminal_size(25, 80);
     test::reset_console(METHOD_DOS);
     scr_puts(full.c_str());
     clear_stdout();
