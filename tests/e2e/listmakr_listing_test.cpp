@@ -327,4 +327,39 @@ TEST(Listing, LeftMarginIndentsEveryLineOnce) {
     EXPECT_EQ(lines[7], "           First comment");
 }
 
+TEST(Listing, EntryThatCannotFitBelowItsBlankLinesTopsTheColumn) {
+    // Columns of 3 lines below the headings, 3 blank lines between disks,
+    // a disk per file: each file is re-taken at the top of a fresh column,
+    // where it goes without its blank lines.
+    auto settings = [] {
+        short_pages();
+        krv::cfg_paper_length = 7;
+    };
+    const std::string heads = columns({"  File name     Size", "  File name     Size"}, 39);
+    const std::vector<std::string> expected = {
+        "\x1b@", title_line(1, 80), heads, columns({numbered(1), numbered(2)}, 39), "", "",
+        "\f", title_line(2, 80), heads, columns({numbered(3), numbered(4)}, 39), "", "",
+        "\f", title_line(3, 80), heads, numbered(5), "", "", "\f"};
+    const std::string text = joined(expected);
+    EXPECT_EQ(run(Listing{settings, 2, true, "3", "3"}, numbered_catalog(5, 1).c_str()),
+              text.substr(0, text.size() - 1));
+}
+
+TEST(Listing, LabelHeldWithALineFeedIsShownPadded) {
+    const char* const catalog = R"(
+disk "SHORT" lf
+id comment="Volume comment"
+file ONE.TXT 1 1990-01-01 00:00:00
+)";
+    Listing l{[] {
+                  names_and_notes();
+                  krv::cfg_print_volume = 1;
+                  krv::cfg_print_comment = 0;
+                  krv::cfg_print_category = 0;
+              },
+              1, false, "1", "0"};
+    EXPECT_EQ(reports_test::body_lines(run(l, catalog)),
+              (std::vector<std::string>{"Volume label  SHORT", "ONE      TXT  SHORT"}));
+}
+
 }  // namespace
