@@ -254,3 +254,40 @@ TEST_F(SortKeys, ArchiveFileComesBeforeItsOwnMembers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Option 12 needs a file subset: a disk selection and a volume listing
+// each replace the subset, so option 12 is refused after them.
+TEST_F(Selection, PreviousSubsetIsGoneAfterADiskSelectionOrAVolumeListing) {
+    ASSERT_EQ(listed("").size(), 17u);
+    ASSERT_EQ(listed("12").size(), 17u);  // accepted while the subset exists
+    auto option_12_refused = [&] {
+        if (!s.report("m", "multi-column listing")) return false;
+        if (!s.to_disk(1, "SEL.TXT", false)) return false;
+        if (!s.select("12")) return false;
+        if (!s.t.wait_for("Illegal selection option 12")) return false;
+        s.t.type(e2e::key::Esc);
+        return s.back_at_menu();
+    };
+    // Disk Labels: the disk selection, left with Esc.
+    s.t.type("l");
+    ASSERT_TRUE(s.t.wait_for("Enter list of desired options, 0 or RETURN for all disks, or ESC:"));
+    s.t.type(e2e::key::Esc);
+    ASSERT_TRUE(s.back_at_menu());
+    EXPECT_TRUE(option_12_refused());
+
+    ASSERT_EQ(listed("").size(), 17u);
+    // List Volumes, up to the comments question.
+    s.t.type("v");
+    ASSERT_TRUE(s.t.wait_for("Enter option 0,1,2,3,U or ESC:"));
+    s.t.type("0");
+    ASSERT_TRUE(s.t.wait_for("Print volume comments and categories?"));
+    s.t.type("n");
+    ASSERT_TRUE(s.t.wait_for("Output to Printer, Screen, Disk or Export (P/S/D/E)?"));
+    s.t.type(e2e::key::Esc);
+    ASSERT_TRUE(s.back_at_menu());
+    EXPECT_TRUE(option_12_refused());
+}
+
+}  // namespace
