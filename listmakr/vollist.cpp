@@ -144,8 +144,9 @@ void write_vol_text(size_t length, uint16_t to_screen) {
         if (vol_line[i] != '\n') continue;
         out_text(vol_line + start, i - start, to_screen);
         krv::scr_newline(to_screen);
-        krv::scr_spaces(static_cast<int16_t>(out_margin), to_screen);
         start = i + 1;
+        // A last line left empty by the notes carries no margin either.
+        if (start < length) krv::scr_spaces(static_cast<int16_t>(out_margin), to_screen);
     }
     out_text(vol_line + start, length - start, to_screen);
 }

@@ -155,9 +155,10 @@ void show_counts(const Counts& c) {
     }
 }
 
-// Applies the command-line names: "*" keeps the name found, a second "="
-// takes the configuration's name with ".DIR", others are completed part by
-// part from the current name.
+// Applies the command-line names: one beginning with "*" keeps the name
+// found (for the comment file: none, so the first pass asks for it), a
+// second "=" takes the configuration's name with ".DIR", others are
+// completed part by part from the current name.
 void apply_parameters(int argc, char** argv, char** comment_file) {
     for (int i = 1; i < argc; ++i) {
         const char* p = argv[i];
@@ -170,12 +171,12 @@ void apply_parameters(int argc, char** argv, char** comment_file) {
             break;
         }
         if (i == 2) load_without_prompt = 1;
+        if (p[0] == '*') continue;
         if (i == 3) {
             *comment_file = strdup(p);
             if (!*comment_file) out_of_memory();
             continue;
         }
-        if (p[0] == '*') continue;
         if (strcmp(p, "=") == 0) {
             if (i == 2) {
                 char* made = name_with_extension(cfg_name ? cfg_name : "", ".DIR");

@@ -200,6 +200,17 @@ public:
         return true;
     }
 
+    // "List Volumes" in the order of key, with or without the volume notes,
+    // up to the destination prompt.
+    bool volumes(const std::string& key, bool notes) {
+        item("v");
+        if (!s.t.wait_for("Enter option 0,1,2,3,U or ESC:")) return false;
+        s.t.type(key);
+        if (!s.t.wait_for("Print volume comments and categories?")) return false;
+        s.t.type(notes ? "y" : "n");
+        return true;
+    }
+
     // Back at the main menu once the screen no longer shows prompt.
     bool done(const std::string& prompt) {
         return s.t.wait_gone(prompt) && s.t.wait_for("Listmakr Main Menu");
@@ -614,22 +625,14 @@ protected:
 
     // "List Volumes" in the order of key to a disk file with headings.
     std::string listed(const std::string& key, bool notes) {
-        r.item("v");
-        if (!r.s.t.wait_for("Enter option 0,1,2,3,U or ESC:")) return "";
-        r.s.t.type(key);
-        if (!r.s.t.wait_for("Print volume comments and categories?")) return "";
-        r.s.t.type(notes ? "y" : "n");
+        if (!r.volumes(key, notes)) return "";
         if (!r.to_file("VOLS.TXT", true)) return "";
         if (!r.done("Do you want headers in disk file?")) return "";
         return without_today(visible(r.file("VOLS.TXT")));
     }
 
     std::vector<std::string> exported(bool notes) {
-        r.item("v");
-        if (!r.s.t.wait_for("Enter option 0,1,2,3,U or ESC:")) return {};
-        r.s.t.type("u");
-        if (!r.s.t.wait_for("Print volume comments and categories?")) return {};
-        r.s.t.type(notes ? "y" : "n");
+        if (!r.volumes("u", notes)) return {};
         if (!r.to_export("VOLS.CSV", ",", false)) return {};
         if (!r.done("Put quotes around all strings?")) return {};
         return lines_of(r.file("VOLS.CSV"));
@@ -664,11 +667,7 @@ TEST_F(Volumes, ExportRecords) {
 // Ctrl-C while the listing runs, then Yes: the listing stops after the
 // disk in progress and its file is closed.
 TEST_F(Volumes, CtrlCThenYesStopsTheListing) {
-    r.item("v");
-    ASSERT_TRUE(r.s.t.wait_for("Enter option 0,1,2,3,U or ESC:"));
-    r.s.t.type("u");
-    ASSERT_TRUE(r.s.t.wait_for("Print volume comments and categories?"));
-    r.s.t.type("n");
+    ASSERT_TRUE(r.volumes("u", false));
     ASSERT_TRUE(r.s.t.wait_for("Output to Printer, Screen, Disk or Export (P/S/D/E)? "));
     r.s.t.type("d");
     ASSERT_TRUE(r.file_name("VOLS.TXT"));
@@ -683,11 +682,7 @@ TEST_F(Volumes, CtrlCThenYesStopsTheListing) {
 }
 
 TEST_F(Volumes, WriteErrorIsReported) {
-    r.item("v");
-    ASSERT_TRUE(r.s.t.wait_for("Enter option 0,1,2,3,U or ESC:"));
-    r.s.t.type("0");
-    ASSERT_TRUE(r.s.t.wait_for("Print volume comments and categories?"));
-    r.s.t.type("n");
+    ASSERT_TRUE(r.volumes("0", false));
     ASSERT_TRUE(r.to_file("/dev/full", true));
     ASSERT_TRUE(r.s.t.wait_for("Output error (full disk?)"));
     r.s.t.type(" ");
@@ -701,6 +696,34 @@ TEST_F(Volumes, SortPromptRefusesOtherKeysAndEscLeaves) {
     ASSERT_TRUE(r.s.t.wait_for("Invalid sort option"));
     r.s.t.type(e2e::key::Esc);
     ASSERT_TRUE(r.done("Enter option 0,1,2,3,U or ESC:"));
+}
+
+// Notes on paper narrower than the disk's line: the note goes to a line of
+// its own behind 4 + margin blanks; a volume entry whose texts are both
+// empty leaves that line empty, without the margin.
+TEST(VolumeNotes, NarrowPaperWithTheMargin) {
+    const char* const catalog = R"(
+disk NOTED total=1000 free=10 date=1990-01-01 boot=Y
+id comment="The note"
+file F 1 1990-01-01 00:00:00
+disk EMPTY total=2000 free=20 date=1990-01-02 boot=Y
+id comment="" category=""
+file G 1 1990-01-02 00:00:00
+)";
+    DiskReports r;
+    ASSERT_TRUE(r.start(catalog, PrinterDef{}, [] {
+        krv::cfg_paper_width = 70;
+        krv::cfg_left_margin = 5;
+    }));
+    ASSERT_TRUE(r.volumes("u", true));
+    ASSERT_TRUE(r.to_file("VOLS.TXT", true, true, "y"));
+    ASSERT_TRUE(r.done("Do you want left margin allowance in disk file?"));
+    const std::vector<std::string> lines = lines_of(r.file("VOLS.TXT"));
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[5], "     NOTED               10         1000        1        0     1/ 1/90      Y");
+    EXPECT_EQ(lines[6], "           The note");
+    EXPECT_EQ(lines[7], "     EMPTY               20         2000        1        0     1/ 2/90      Y");
+    EXPECT_EQ(lines[8], "");
 }
 
 // Pages without form feeds: the rest of each page as newlines, so every
@@ -721,11 +744,7 @@ TEST(VolumePages, EveryPageIsThePaperLength) {
         krv::cfg_bottom_margin = 2;
         krv::cfg_use_formfeeds = 0;
     }));
-    r.item("v");
-    ASSERT_TRUE(r.s.t.wait_for("Enter option 0,1,2,3,U or ESC:"));
-    r.s.t.type("0");
-    ASSERT_TRUE(r.s.t.wait_for("Print volume comments and categories?"));
-    r.s.t.type("n");
+    ASSERT_TRUE(r.volumes("0", false));
     ASSERT_TRUE(r.to_file("VOLS.TXT", true));
     ASSERT_TRUE(r.done("Do you want headers in disk file?"));
     const std::string text = r.file("VOLS.TXT");

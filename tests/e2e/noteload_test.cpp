@@ -166,6 +166,22 @@ file README.TXT 8 1990-01-01 00:00:00 comment="Dotted readme" category="cat-r"
 )"));
 }
 
+// A third parameter "*" keeps the default, which is no comment file: the
+// first pass asks for one. A fourth parameter is named and ignored.
+TEST(Noteload, StarForTheCommentFileAsksForItAndExtraParametersAreIgnored) {
+    TempDir dir;
+    const std::string before = stream_test::make_catalog(dir / "KORVINAL.DIR", kCatalog);
+    Pty t;
+    ASSERT_TRUE(start(t, dir, {"*", "*", "*", "more"}));
+    ASSERT_TRUE(t.wait_for("Extra command line parameter(s) starting with more ignored - hit any key"));
+    t.type(key::Enter);
+    ASSERT_TRUE(t.wait_for("Enter/edit name of file containing comments:"));
+    EXPECT_EQ(t.screen().find("Can't open"), std::string::npos) << t.screen();
+    t.type(key::Esc);
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_EQ(stream_test::read_file(dir / "KORVINAL.DIR"), before);
+}
+
 TEST(Noteload, CancellingSavesNothingUnlessAPassWasDone) {
     TempDir dir;
     const std::string before = stream_test::make_catalog(dir / "KORVINAL.DIR", kCatalog);
