@@ -4,6 +4,10 @@
 // name are checked to be regular files (or absent): renaming a device node
 // or a directory in place of a catalog would damage the machine, and a
 // pipe would block the save.
+//
+// Without a backup the previous catalog must survive a save that fails
+// or is killed: the new file is written beside it (its name with "$"
+// appended) and takes the database name only once it is complete.
 #include "catalog/db_saver.h"
 
 #include <cctype>
@@ -53,6 +57,43 @@ int write_catalog(FILE* fp) {
     return 0;
 }
 
+// Steps 6 to 10: the catalog written to name; when final is given, name is
+// a temporary file that takes the name final once it is complete (and is
+// removed when the save fails).
+int write_to(const char* name, const char* final) {
+    FILE* fp = plat::file_open(name, "wb");
+    if (!fp) {
+        snprintf(num_buf, NUM_BUF_SIZE, "Unable to open file %s for output", final ? final : name);
+        scr_message(num_buf, 0);
+        return 1;
+    }
+    scr_puts_n(3, 1, "\nSaving to file ", final ? final : name, "...");
+    scr_set_cursor(1);
+    // The stream is flushed as part of the writing, so a full disk shows
+    // as a write error rather than a failed close.
+    if (write_catalog(fp) || fflush(fp) != 0) {
+        scr_message("Error writing file", 0);
+        plat::file_close(fp);
+        if (final) plat::file_remove(name);
+        return 1;
+    }
+    if (plat::file_close(fp) != 0) {
+        scr_message("Error closing file", 0);
+        if (final) plat::file_remove(name);
+        return 1;
+    }
+    if (final && plat::file_rename(name, final) != 0) {
+        snprintf(num_buf, NUM_BUF_SIZE, "Unable to rename %s as %s, new file not saved", name,
+                 final);
+        scr_message(num_buf, 0);
+        plat::file_remove(name);
+        return 1;
+    }
+    scr_puts_nl("\nReady");
+    unsaved_changes = 0;
+    return 0;
+}
+
 // Steps 3 to 10 with the backup name in bak.
 int save_with_backup(const char* bak) {
     if (cfg_create_bak && same_name(bak, db_name)) {
@@ -99,28 +140,26 @@ int save_with_backup(const char* bak) {
         }
     }
 
-    FILE* fp = plat::file_open(db_name, "wb");
-    if (!fp) {
-        snprintf(num_buf, NUM_BUF_SIZE, "Unable to open file %s for output", db_name);
+    const bool replace = kind == plat::FileKind::regular && !cfg_create_bak;
+    if (!replace) return write_to(db_name, nullptr);
+    const size_t n = strlen(db_name);
+    char* tmp = static_cast<char*>(malloc(n + 2));
+    if (!tmp) {
+        scr_message("Out of memory in save_database", 0);
+        return 1;
+    }
+    memcpy(tmp, db_name, n);
+    tmp[n] = '$';
+    tmp[n + 1] = 0;
+    int r = 1;
+    if (!is_regular_or_missing(plat::file_kind(tmp))) {
+        snprintf(num_buf, NUM_BUF_SIZE, "%s is not a regular file, new file not saved", tmp);
         scr_message(num_buf, 0);
-        return 1;
+    } else {
+        r = write_to(tmp, db_name);
     }
-    scr_puts_n(3, 1, "\nSaving to file ", db_name, "...");
-    scr_set_cursor(1);
-    // The stream is flushed as part of the writing, so a full disk shows
-    // as a write error rather than a failed close.
-    if (write_catalog(fp) || fflush(fp) != 0) {
-        scr_message("Error writing file", 0);
-        plat::file_close(fp);
-        return 1;
-    }
-    if (plat::file_close(fp) != 0) {
-        scr_message("Error closing file", 0);
-        return 1;
-    }
-    scr_puts_nl("\nReady");
-    unsaved_changes = 0;
-    return 0;
+    free(tmp);
+    return r;
 }
 
 }  // namespace
