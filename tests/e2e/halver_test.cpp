@@ -322,7 +322,9 @@ TEST(Halver, AbortLeavesTwoEmptyFiles) {
     TempDir dir;
     const std::string in = stream_test::make_catalog(dir / "KORVINAL.DIR", kThree);
     Pty t;
-    ASSERT_TRUE(stream_test::start(t, dir, "halver", {"*", "*", "one", "two.cat"}));
+    ASSERT_TRUE(stream_test::start(t, dir, "halver", {"*", "*", "one", "two.cat", "five", "six"}));
+    EXPECT_NE(t.output().find("Extra command line parameter(s) starting with five ignored"),
+              std::string::npos);
     ASSERT_TRUE(to_marking_screen(t));
     t.type("a");
     ASSERT_TRUE(t.wait_for("Aborting, zero-byte output files have already been created"));
@@ -408,13 +410,9 @@ TEST(Halver, FailuresWhileWriting) {
     const std::string good = stream_test::catalog(kThree);
     std::string oversized = good;
     oversized.replace(oversized.find("a2\n"), 2, std::string(300, 'a'));
-    std::string garbage = stream_test::catalog(
-        "header subdirs=900 files=9000\ndisk A\ndisk B\ndisk C\nnoroot\n");
-    uint32_t x = 777;
-    for (int i = 0; i < 5000; ++i) {
-        x = x * 1103515245 + 12345;
-        garbage += static_cast<char>(x >> 24);
-    }
+    const std::string garbage =
+        stream_test::catalog("header subdirs=900 files=9000\ndisk A\ndisk B\ndisk C\nnoroot\n") +
+        stream_test::random_bytes(777, 5000);
     const WriteFailure cases[] = {
         {"cut in a subdirectory line", good.substr(0, good.find("\\BDIR1") + 3), nullptr,
          "Error reading input file"},

@@ -4,6 +4,7 @@
 // every failure leaving the inputs as they were.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,7 @@ void expect_inputs_kept(const TempDir& dir, const std::string& in1, const std::s
 struct MergeCase {
     const char* name;
     std::string in1, in2;
-    std::vector<std::string> args;  // the six parameters
+    std::vector<std::string> args;  // the six parameters, and any beyond them
     std::string expected;
     std::vector<const char*> duplicates;  // labels reported, in order
 };
@@ -86,7 +87,7 @@ TEST(Joiner, MergesWithAllSixParameters) {
          {}},
         {"inputs without a root entry", "noroot\ndisk N1\nfile A.TXT 1 1990-01-01 0\n",
          "noroot\ndisk N2\nfile B.TXT 1 1990-01-01 0\n",
-         {"*", "in1.dir", "in2.dir", "out.dir", "", ""},
+         {"*", "in1.dir", "in2.dir", "out.dir", "", "", "seventh", "eighth"},
          "disk N1\nfile A.TXT 1 1990-01-01 0\ndisk N2\nfile B.TXT 1 1990-01-01 0\n", {}},
         // X occurs four times and Y twice: each is reported once.
         {"a catalog merged with itself", self, self,
@@ -107,8 +108,11 @@ TEST(Joiner, MergesWithAllSixParameters) {
         ASSERT_TRUE(t.wait_for("** Done **"));
         EXPECT_EQ(t.wait_exit(), 0);
         EXPECT_TRUE(t.modes().normal());
-        // Nothing was asked.
+        // Nothing was asked; a seventh parameter is named as ignored.
         EXPECT_EQ(t.output().find("Enter"), std::string::npos);
+        EXPECT_EQ(t.output().find("Extra command line parameter(s) starting with seventh ignored") !=
+                      std::string::npos,
+                  c.args.size() > 6);
         size_t reports = 0;
         for (size_t at = 0; (at = t.output().find("Error: duplicate", at)) != std::string::npos;
              ++at)
@@ -206,6 +210,13 @@ TEST(Joiner, Failures) {
     for (int i = 0; i < 100; ++i)
         big_desc += "file F" + std::to_string(i) + ".TXT 1 1990-01-01 0 comment=\"" +
                     std::string(60, 'x') + "\"\n";
+    // A comment of 300 characters (no writer makes one), and random bytes
+    // behind a header that promises many entries.
+    std::string oversized = good;
+    oversized.replace(oversized.find("g\n"), 1, std::string(300, 'g'));
+    const std::string garbage =
+        stream_test::catalog("header disks=3 subdirs=900 files=9000\n") +
+        stream_test::random_bytes(4321, 5000);
     const Failure cases[] = {
         {"input 2 missing", "", "out.dir", "Can't open file {in2}", false, false},
         {"input 2 not a catalog", "KORVINAX\n5.05\n", "out.dir",
@@ -218,6 +229,10 @@ TEST(Joiner, Failures) {
         {"input 2 cut in a subdirectory line", good.substr(0, good.find("\\E2") + 2), "out.dir",
          "Error reading input file {in2}", false, true},
         {"input 2 cut in a category line", good.substr(0, good.find("keep") + 2), "out.dir",
+         "Error reading input file {in2}", false, true},
+        {"input 2 with an oversized comment line", oversized, "out.dir",
+         "Error reading input file {in2}", false, true},
+        {"input 2 of garbage behind its header", garbage, "out.dir",
          "Error reading input file {in2}", false, true},
         {"too many disks", stream_test::catalog("header disks=32766\n"), "out.dir",
          "The merged database would have 32768 disks", false, false},

@@ -6,6 +6,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +73,16 @@ inline std::string catalog(const std::string& desc) {
 inline std::string make_catalog(const std::string& path, const std::string& desc) {
     std::string bytes = catalog(desc);
     write_file(path, bytes);
+    return bytes;
+}
+
+// n pseudo-random bytes from seed, the same on every run.
+inline std::string random_bytes(uint32_t seed, int n) {
+    std::string bytes;
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1103515245 + 12345;
+        bytes += static_cast<char>(seed >> 24);
+    }
     return bytes;
 }
 

@@ -92,9 +92,12 @@ TEST(Stubfill, SixEntriesForThreeVolumesAndARerunInsertsNothing) {
     EXPECT_EQ(stream_test::read_file(dir / "KORVINAL.DIR"), input);
 
     // The copy as input: the offered output name is the input itself and
-    // is refused; under another name the copy comes out unchanged.
+    // is refused; under another name the copy comes out unchanged. A third
+    // parameter is named as ignored.
     Pty t;
-    ASSERT_TRUE(stream_test::start(t, dir, "stubfill", {"*", "ID-ADDED.DIR"}));
+    ASSERT_TRUE(stream_test::start(t, dir, "stubfill", {"*", "ID-ADDED.DIR", "third", "fourth"}));
+    EXPECT_NE(t.output().find("Extra command line parameter(s) starting with third ignored"),
+              std::string::npos);
     ASSERT_TRUE(t.wait_for("Enter/edit output database file name or ESC:"));
     t.type(key::Enter);
     ASSERT_TRUE(t.wait_for("The input database cannot be the output: "));
@@ -307,12 +310,9 @@ TEST(Stubfill, OversizedLinesAndGarbageAreReadErrors) {
     // behind a header that promises many entries.
     std::string oversized = stream_test::catalog(kSixInput);
     oversized.replace(oversized.find("one\n"), 3, std::string(300, 'o'));
-    std::string garbage = stream_test::catalog("header disks=3 subdirs=900 files=9000\n");
-    uint32_t x = 12345;
-    for (int i = 0; i < 5000; ++i) {
-        x = x * 1103515245 + 12345;
-        garbage += static_cast<char>(x >> 24);
-    }
+    std::string garbage =
+        stream_test::catalog("header disks=3 subdirs=900 files=9000\n") +
+        stream_test::random_bytes(12345, 5000);
     for (const std::string* bytes : {&oversized, &garbage}) {
         TempDir dir;
         stream_test::write_file(dir / "KORVINAL.DIR", *bytes);
