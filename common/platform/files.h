@@ -45,7 +45,8 @@ DiskFree disk_free(int drive, bool* crit_error);
 int current_drive();          // DOS function 19h: 2 (C)
 void disk_reset();            // DOS function 0Dh: nothing
 
-// Working directory with "/" at its end.
+// Working directory with "/" at its end; empty when it cannot be found
+// (it was removed, or is not readable).
 std::string current_directory();
 // The running executable's path.
 std::string program_path();

@@ -212,7 +212,7 @@ void disk_reset() {}
 std::string current_directory() {
     std::vector<char> buf(4096);
     while (!getcwd(buf.data(), buf.size())) {
-        if (errno != ERANGE || buf.size() > (1u << 20)) return "/";
+        if (errno != ERANGE || buf.size() > (1u << 20)) return "";
         buf.resize(buf.size() * 2);
     }
     std::string s = buf.data();
