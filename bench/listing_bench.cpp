@@ -17,13 +17,14 @@
 #include <random>
 #include <string>
 
-#include "../listmakr/backup_report.cpp"
-#include "../listmakr/file_selection.cpp"
-#include "../listmakr/list_files.cpp"
-#include "../listmakr/output.cpp"
-#include "../listmakr/printer_def.cpp"
-#include "../listmakr/sort_keys.cpp"
+#include "file_selection.h"
+#include "list_files.h"
+#include "output.h"
+#include "printer_def.h"
+#include "reports.h"
+#include "sort_keys.h"
 #include "catalog/catalog.h"
+#include "config/config_file.h"
 #include "config/config_record.h"
 #include "console/keys.h"
 #include "console/screen.h"
