@@ -68,8 +68,15 @@ ReadResult read_catalog_image(FILE* fp, CatalogImage* out, std::string* why) {
     }
     out->disks.resize(h.n_disks);
     for (size_t i = 0; i < h.n_disks; ++i) {
+        uint64_t at = r.consumed();
         if (r.read_disk(&out->disks[i]) != krv::DB_OK) {
             *why = where("cut short in disk entry", i);
+            return ReadResult::damaged;
+        }
+        // A zero byte inside a label would end it early when it is written
+        // back, and every entry behind it would be read from the wrong place.
+        if (r.consumed() - at != krv::label_stored_len(out->disks[i]) + krv::DB_DISK_BLOCK) {
+            *why = where("a zero byte in the label of disk entry", i);
             return ReadResult::damaged;
         }
     }
@@ -159,7 +166,12 @@ void append_volume(CatalogImage* cat, Volume v) {
     place_volume(&v, k, cat->subdirs.size(), cat->files.size());
     cat->disks.push_back(v.disk);
     for (std::string& s : v.subdirs) cat->subdirs.push_back(Subdir{k, std::move(s)});
-    for (Entry& e : v.files) cat->files.push_back(std::move(e));
+    if (cat->files.empty()) {
+        cat->files = std::move(v.files);
+    } else {
+        cat->files.reserve(cat->files.size() + v.files.size());
+        for (Entry& e : v.files) cat->files.push_back(std::move(e));
+    }
 }
 
 int replace_volume(CatalogImage* cat, uint16_t k, Volume v, std::string* why) {

@@ -1,6 +1,7 @@
 // VFAT-style 8.3 names (short_names.h).
 #include "short_names.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace krvindex {
@@ -17,19 +18,24 @@ constexpr unsigned char kUpper80[0x26] = {
     'A',  'I',  'O',  'U',  0xA5, 0,                 // A0 á í ó ú ñ Ñ
 };
 
-std::string key_of(const std::string& name, const std::string& ext) {
-    return ext.empty() ? name : name + "." + ext;
+ShortNamer::Key key_of(const std::string& name, const std::string& ext) {
+    ShortNamer::Key k{0, 0};
+    std::memcpy(&k.name, name.data(), name.size() < 8 ? name.size() : 8);
+    std::memcpy(&k.ext, ext.data(), ext.size() < 3 ? ext.size() : 3);
+    return k;
 }
 
-// The characters of s[from, to) that a DOS name can hold, upper-cased, at
-// most max of them.
-std::string dos_chars(const std::string& s, size_t from, size_t to, size_t max) {
-    std::string out;
-    for (size_t i = from; i < to && out.size() < max; ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (dos_name_char(c)) out += static_cast<char>(dos_upper(c));
-    }
-    return out;
+// The 64-bit finaliser of MurmurHash3: every input bit reaches the low
+// bits the table uses (names of one directory often differ only in their
+// last characters, which are the high bytes of the key).
+size_t mix(const ShortNamer::Key& k) {
+    uint64_t h = k.name ^ (static_cast<uint64_t>(k.ext) * 0x9E3779B97F4A7C15ull);
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return static_cast<size_t>(h);
 }
 
 }  // namespace
@@ -41,10 +47,20 @@ unsigned char dos_upper(unsigned char c) {
     return c;
 }
 
-bool dos_name_char(unsigned char c) {
-    if (c <= 0x20 || c == 0x7F) return false;
-    return std::strchr("\"*+,./:;<=>?[\\]|", c) == nullptr;
-}
+namespace {
+
+struct NameChars {
+    bool ok[256];
+    constexpr NameChars() : ok() {
+        for (int c = 0x21; c < 256; ++c) ok[c] = c != 0x7F;
+        for (const char* p = "\"*+,./:;<=>?[\\]|"; *p; ++p) ok[static_cast<unsigned char>(*p)] = false;
+    }
+};
+constexpr NameChars kNameChars;
+
+}  // namespace
+
+bool dos_name_char(unsigned char c) { return kNameChars.ok[c]; }
 
 bool ShortNamer::fits(const std::string& name, bool lossy, ShortName* out) {
     if (lossy || name.empty()) return false;
@@ -66,9 +82,34 @@ bool ShortNamer::fits(const std::string& name, bool lossy, ShortName* out) {
     return true;
 }
 
-bool ShortNamer::claim(const ShortName& name) {
-    return taken_.insert(key_of(name.name, name.ext)).second;
+ShortNamer::ShortNamer(size_t expected) {
+    size_t cap = 16;
+    while (cap < 2 * expected) cap *= 2;
+    taken_.assign(cap, Key{0, 0});
 }
+
+size_t ShortNamer::KeyHash::operator()(const Key& k) const { return mix(k); }
+
+bool ShortNamer::insert(Key k) {
+    if (2 * (count_ + 1) > taken_.size()) {
+        std::vector<Key> old(taken_.size() * 2, Key{0, 0});
+        old.swap(taken_);
+        count_ = 0;
+        for (const Key& o : old)
+            if (o.name != 0) insert(o);
+    }
+    const size_t mask = taken_.size() - 1;
+    for (size_t i = mix(k) & mask;; i = (i + 1) & mask) {
+        if (taken_[i] == k) return false;
+        if (taken_[i].name == 0) {
+            taken_[i] = k;
+            ++count_;
+            return true;
+        }
+    }
+}
+
+bool ShortNamer::claim(const ShortName& name) { return insert(key_of(name.name, name.ext)); }
 
 ShortName ShortNamer::make(const std::string& name) {
     // The extension is what follows the last dot, unless only dots and
@@ -78,17 +119,35 @@ ShortName ShortNamer::make(const std::string& name) {
     if (dot != std::string::npos) {
         for (size_t i = 0; i < dot && !has_ext; ++i) has_ext = name[i] != '.' && name[i] != ' ';
     }
-    ShortName out;
-    size_t base_end = has_ext ? dot : name.size();
-    std::string base = dos_chars(name, 0, base_end, 8);
-    out.ext = has_ext ? dos_chars(name, dot + 1, name.size(), 3) : "";
-    if (base.empty()) base = "_";
-    out.made = true;
-    for (unsigned long n = 1;; ++n) {
-        std::string tail = "~" + std::to_string(n);
-        size_t room = tail.size() >= 8 ? 0 : 8 - tail.size();
-        out.name = base.substr(0, room < 6 ? room : 6) + tail;
-        if (claim(out)) return out;
+    // Only six characters of the base are ever used.
+    char base[6], ext[3];
+    size_t base_len = 0, ext_len = 0;
+    const size_t base_end = has_ext ? dot : name.size();
+    for (size_t i = 0; i < base_end && base_len < sizeof base; ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (dos_name_char(c)) base[base_len++] = static_cast<char>(dos_upper(c));
+    }
+    for (size_t i = has_ext ? dot + 1 : name.size(); i < name.size() && ext_len < sizeof ext; ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (dos_name_char(c)) ext[ext_len++] = static_cast<char>(dos_upper(c));
+    }
+    if (base_len == 0) base[base_len++] = '_';
+    const std::string ext_text(ext, ext_len);
+    unsigned long& next = next_[key_of(std::string(base, base_len), ext_text)];
+    for (unsigned long n = next + 1;; ++n) {
+        char digits[24];
+        const size_t nd = static_cast<size_t>(std::snprintf(digits, sizeof digits, "%lu", n));
+        const size_t room = nd + 1 >= 8 ? 0 : 8 - (nd + 1);
+        const size_t keep = room < base_len ? room : base_len;
+        char made[32];
+        std::memcpy(made, base, keep);
+        made[keep] = '~';
+        std::memcpy(made + keep + 1, digits, nd);
+        ShortName out{std::string(made, keep + 1 + nd), ext_text, true};
+        if (claim(out)) {
+            next = n;
+            return out;
+        }
     }
 }
 

@@ -11,8 +11,11 @@
 // such characters of the text after the last dot, and the number is the
 // lowest that gives a name no other entry of the directory has.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
+#include <vector>
 
 namespace krvindex {
 
@@ -34,6 +37,9 @@ bool dos_name_char(unsigned char c);
 // never pushed aside by a made one.
 class ShortNamer {
 public:
+    // expected: about how many names the directory has.
+    explicit ShortNamer(size_t expected = 0);
+
     // The upper-cased 8.3 form of name when it is a valid DOS name as it
     // stands (lossy: the text lost characters on its way to code page 437,
     // so it never fits); false otherwise.
@@ -45,10 +51,29 @@ public:
     // fitting form was taken).
     ShortName make(const std::string& name);
 
-    void clear() { taken_.clear(); }
+    // An 8.3 name packed into two numbers (a name never begins with a
+    // zero byte, so {0, 0} marks a free slot).
+    struct Key {
+        uint64_t name;
+        uint32_t ext;
+        bool operator==(const Key&) const = default;
+    };
 
 private:
-    std::unordered_set<std::string> taken_;  // "NAME.EXT"
+    bool insert(Key k);
+
+    // The names taken, an open-addressing table at most half full: a
+    // directory of 65,000 files claims 65,000 names.
+    std::vector<Key> taken_;
+    size_t count_ = 0;
+    // Per basis (six characters and the extension) the number its last
+    // made name had: the names made for one basis take rising numbers, so
+    // a directory of many similar names is not searched from "~1" again
+    // for every one of them.
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    std::unordered_map<Key, unsigned long, KeyHash> next_;
 };
 
 }  // namespace krvindex

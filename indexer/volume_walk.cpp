@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "messages.h"
 #include "platform/dirwalk.h"
@@ -70,7 +69,7 @@ void set_name(krv::FileEntry* f, const ShortName& n) {
 // given defaults.
 void give_texts(Entry* e, const KeptTexts* kept, const std::string& key,
                 std::optional<std::string> comment, const std::string& category) {
-    if (kept) {
+    if (kept && !kept->empty()) {
         auto it = kept->find(key);
         if (it != kept->end()) {
             e->comment = it->second.comment ? it->second.comment : std::move(comment);
@@ -88,7 +87,7 @@ void give_texts(Entry* e, const KeptTexts* kept, const std::string& key,
 // characters were lost): the names that fit claim theirs first, in order.
 void short_names(const std::vector<std::string>& names, const std::vector<char>& lossy,
                  std::vector<ShortName>* out) {
-    ShortNamer namer;
+    ShortNamer namer(names.size());
     out->assign(names.size(), ShortName{});
     std::vector<char> pending(names.size(), 1);
     for (size_t i = 0; i < names.size(); ++i) {
@@ -156,6 +155,10 @@ int Walker::run(const std::string& root, std::string* error) {
         return 1;
     }
     device_ = top.device;
+    // A volume holds at most MAX_ENTRIES entries (one more ends the walk):
+    // room for all of them is taken at once, and only what is used is
+    // ever touched, so the list is never copied while it grows.
+    v_->files.reserve(MAX_ENTRIES + 1);
     stack_.push_back(Pending{root, ""});
     bool first = true;
     while (!stack_.empty()) {
@@ -198,8 +201,6 @@ int Walker::run(const std::string& root, std::string* error) {
 }
 
 int Walker::directory(const Pending& d, uint16_t index, std::string* error) {
-    std::sort(items_.begin(), items_.end(),
-              [](const plat::DirItem& a, const plat::DirItem& b) { return a.name < b.name; });
     std::vector<const plat::DirItem*> files, dirs;
     for (const plat::DirItem& it : items_) {
         switch (it.type) {
@@ -220,6 +221,9 @@ int Walker::directory(const Pending& d, uint16_t index, std::string* error) {
                 break;
         }
     }
+    auto by_name = [](const plat::DirItem* a, const plat::DirItem* b) { return a->name < b->name; };
+    std::sort(files.begin(), files.end(), by_name);
+    std::sort(dirs.begin(), dirs.end(), by_name);
 
     std::vector<std::string> names(files.size());
     std::vector<char> lossy(files.size());
@@ -231,8 +235,10 @@ int Walker::directory(const Pending& d, uint16_t index, std::string* error) {
     std::vector<ShortName> shorts;
     short_names(names, lossy, &shorts);
 
-    const std::string id_key = text_key(d.path, "", "ID");
-    bool kept_id = s_.kept && s_.kept->count(id_key) != 0;
+    // Keys of kept texts are made only when there are kept texts.
+    const bool keyed = s_.kept && !s_.kept->empty();
+    const std::string id_key = keyed ? text_key(d.path, "", "ID") : std::string();
+    bool kept_id = keyed && s_.kept->count(id_key) != 0;
     if (s_.make_id_entries || kept_id || (index > 0 && files.empty())) {
         Entry e;
         std::memcpy(e.f.ext, "ID", 3);
@@ -249,7 +255,7 @@ int Walker::directory(const Pending& d, uint16_t index, std::string* error) {
         dos_stamp(it.mtime, &e.f.date, &e.f.time);
         e.f.size = it.size > kMaxSize ? kMaxSize : static_cast<uint32_t>(it.size);
         e.f.dir = index;
-        std::string key = text_key(d.path, e.f.name, e.f.ext);
+        std::string key = keyed ? text_key(d.path, e.f.name, e.f.ext) : std::string();
         std::string long_name =
             s_.long_names_as_comments && shorts[i].made ? name_text(names[i]) : std::string();
         size_t at = v_->files.size();
@@ -331,7 +337,9 @@ void Walker::add_archive(const std::string& host, size_t archive, const std::str
         std::string comment = !s_.extract_comments ? std::string()
                               : m.utf8             ? plat::utf8_to_cp437(m.comment)
                                                    : m.comment;
-        give_texts(&e, s_.kept, member_key(archive_key, e.f.name, e.f.ext),
+        give_texts(&e, s_.kept,
+                   s_.kept && !s_.kept->empty() ? member_key(archive_key, e.f.name, e.f.ext)
+                                                : std::string(),
                    join_comment(long_name, comment), s_.auto_category);
         v_->files.push_back(std::move(e));
         ++c_->members;
@@ -341,19 +349,18 @@ void Walker::add_archive(const std::string& host, size_t archive, const std::str
 }  // namespace
 
 void dos_stamp(int64_t t, uint16_t* date, uint16_t* time) {
-    std::time_t tt = static_cast<std::time_t>(t);
-    const std::tm* tm = std::localtime(&tt);
-    int year = tm ? tm->tm_year + 1900 : 1980;
-    if (!tm || year < 1980) {
+    plat::LocalTime lt;
+    bool ok = plat::local_time(t, &lt);
+    if (!ok || lt.year < 1980) {
         *date = (1 << 5) | 1;
         *time = 0;
-    } else if (year > 2107) {
+    } else if (lt.year > 2107) {
         *date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
         *time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
     } else {
-        *date = static_cast<uint16_t>(((year - 1980) << 9) | ((tm->tm_mon + 1) << 5) | tm->tm_mday);
-        int sec = tm->tm_sec > 59 ? 59 : tm->tm_sec;
-        *time = static_cast<uint16_t>((tm->tm_hour << 11) | (tm->tm_min << 5) | (sec / 2));
+        *date = static_cast<uint16_t>(((lt.year - 1980) << 9) | (lt.month << 5) | lt.day);
+        int sec = lt.second > 59 ? 59 : lt.second;
+        *time = static_cast<uint16_t>((lt.hour << 11) | (lt.minute << 5) | (sec / 2));
     }
 }
 

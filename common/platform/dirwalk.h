@@ -37,6 +37,17 @@ int list_directory(const std::string& path, std::vector<DirItem>* items, std::st
 // by the user may be a link). Returns 0, or 1 with *error set.
 int path_item(const std::string& path, DirItem* item, std::string* error);
 
+// A time (seconds since 1970 UTC) in the host's local time zone. Reading
+// the zone once, not per call: a walk converts a time for every file.
+struct LocalTime {
+    int year;    // e.g. 2026
+    int month;   // 1-12
+    int day;     // 1-31
+    int hour, minute, second;
+};
+// false when the host cannot convert t.
+bool local_time(int64_t t, LocalTime* out);
+
 // Absolute path with every link and "."/".." resolved; empty when path
 // does not exist (*error set).
 std::string resolve_path(const std::string& path, std::string* error);

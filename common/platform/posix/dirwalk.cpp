@@ -12,8 +12,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/core/cp437.h"
 
@@ -94,6 +96,20 @@ size_t utf8_char(const std::string& s, size_t i, uint32_t* cp) {
     return len;
 }
 
+// Days since 1970-01-01 to a civil date (the proleptic Gregorian
+// calendar), after Howard Hinnant's civil_from_days.
+void civil_from_days(int64_t z, int* y, int* m, int* d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    *d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    *m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    *y = static_cast<int>(yoe + era * 400 + (*m <= 2));
+}
+
 }  // namespace
 
 int list_directory(const std::string& path, std::vector<DirItem>* items, std::string* error) {
@@ -141,6 +157,48 @@ int path_item(const std::string& path, DirItem* item, std::string* error) {
     item->name = slash == std::string::npos ? path : path.substr(slash + 1);
     fill_item(st, item);
     return 0;
+}
+
+bool local_time(int64_t t, LocalTime* out) {
+    // The zone's offset from UTC is the same throughout a quarter of an
+    // hour unless a change of offset falls inside it; such quarters are
+    // not cached. The cache saves a conversion through the zone's rules
+    // (and localtime's look at /etc/localtime) for most files of a walk.
+    constexpr int64_t kQuarter = 900;
+    struct Slot {
+        int64_t quarter = INT64_MIN;
+        int64_t offset = 0;
+    };
+    static Slot cache[512];
+    static const bool zone_read = (tzset(), true);
+    (void)zone_read;
+    auto offset_at = [](int64_t when, int64_t* off, std::tm* tm) {
+        std::time_t tt = static_cast<std::time_t>(when);
+        if (!localtime_r(&tt, tm)) return false;
+        *off = static_cast<int64_t>(tm->tm_gmtoff);
+        return true;
+    };
+    const int64_t quarter = t >= 0 ? t / kQuarter : (t - kQuarter + 1) / kQuarter;
+    Slot& slot = cache[static_cast<uint64_t>(quarter) % 512];
+    int64_t offset;
+    if (slot.quarter == quarter) {
+        offset = slot.offset;
+    } else {
+        std::tm tm, edge;
+        int64_t end_offset;
+        if (!offset_at(t, &offset, &tm)) return false;
+        if (offset_at(quarter * kQuarter, &end_offset, &edge) && end_offset == offset &&
+            offset_at(quarter * kQuarter + kQuarter - 1, &end_offset, &edge) && end_offset == offset)
+            slot = Slot{quarter, offset};
+    }
+    const int64_t local = t + offset;
+    const int64_t days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
+    const int64_t secs = local - days * 86400;
+    civil_from_days(days, &out->year, &out->month, &out->day);
+    out->hour = static_cast<int>(secs / 3600);
+    out->minute = static_cast<int>(secs / 60 % 60);
+    out->second = static_cast<int>(secs % 60);
+    return true;
 }
 
 std::string resolve_path(const std::string& path, std::string* error) {
@@ -192,6 +250,12 @@ std::string volume_label(const std::string& path) {
 }
 
 std::string utf8_to_cp437(const std::string& text, bool* lossy) {
+    bool ascii = true;
+    for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) {
+        if (lossy) *lossy = false;
+        return text;
+    }
     std::string out;
     out.reserve(text.size());
     bool lost = false;
