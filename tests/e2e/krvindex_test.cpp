@@ -480,3 +480,39 @@ TEST(Krvindex, ProgressLineOnATerminalAndNothingDrawn) {
 }
 
 }  // namespace
+
+// A configuration that is missing or damaged is a warning, never a
+// question: on a terminal the reader's "hit any key" must not wait.
+TEST(Krvindex, ConfigurationProblemsAreWarnings) {
+    TempDir dir;
+    make_file(dir / "v/a.txt", 1);
+    write_config(dir / "GOOD.CNF", IndexConfig{0, 1, 1, 0, "", 1, 4});
+    const std::string good = read_file(dir / "GOOD.CNF");
+    write_file(dir / "CUT.CNF", good.substr(0, good.size() / 2));
+    write_file(dir / "JUNK.CNF", std::string(300, 'J'));
+    // entries: the file entries written. The values of a file read in
+    // part stay in force: the cut file still switches the .ID entries off
+    // (its flags come early); the others leave the defaults.
+    const struct {
+        const char* cnf;
+        const char* warning;
+        size_t entries;
+    } cases[] = {
+        {"CUT.CNF", "krvindex: error reading configuration file", 1},
+        {"JUNK.CNF", "krvindex: error reading configuration file", 2},
+        {"NONE.CNF", "krvindex: configuration file", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cnf);
+        std::error_code ec;
+        fs::remove(dir / "cat.dir", ec);
+        e2e::Pty t;
+        ASSERT_TRUE(t.start({std::string(KRV_BIN_DIR) + "/krvindex", "cat.dir", "v"},
+                            {"KRVICNF=" + (dir / c.cnf)}, dir.path()));
+        ASSERT_TRUE(t.wait_for(c.warning));
+        EXPECT_EQ(t.wait_exit(), 0) << t.dump();
+        EXPECT_EQ(t.output().find('\x1b'), std::string::npos) << t.dump();
+        EXPECT_TRUE(t.modes().normal());
+        EXPECT_EQ(load(dir / "cat.dir").files.size(), c.entries);
+    }
+}
