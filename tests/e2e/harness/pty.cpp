@@ -154,9 +154,11 @@ bool Pty::start(const std::vector<std::string>& argv, const std::vector<std::str
     ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = static_cast<unsigned short>(cols);
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    const char* slave_name = nullptr;
+    // ptsname_r: tests may start programs from several threads, and
+    // ptsname's static buffer would hand one thread another's terminal.
+    char slave_name[128];
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0 ||
-        !(slave_name = ptsname(master_)) ||
+        ptsname_r(master_, slave_name, sizeof slave_name) != 0 ||
         (slave_ = open(slave_name, O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0) {
         FAIL_AT(at) << "cannot open a pseudo-terminal: " << strerror(errno);
         return false;

@@ -13,6 +13,7 @@
 //
 // Everything is single-threaded: the program's output is read and fed to
 // the emulator whenever the helper waits, types or is asked for the screen.
+// Several Pty objects may run side by side, each used by one thread.
 // Every wait is bounded; a wait that runs out fails the running test
 // (gtest ADD_FAILURE, reported at the test's line) with a dump of the
 // screen and returns false, so a test never hangs. The destructor kills a program that is still running.
