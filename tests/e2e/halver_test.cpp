@@ -350,6 +350,22 @@ TEST(Halver, EqualsTakesTheConfigurationsNameAndEscEnds) {
     EXPECT_EQ(t.wait_exit(), 1);
     EXPECT_TRUE(t.modes().normal());
     EXPECT_FALSE(stream_test::exists(dir / "1ST_HALF.DIR"));
+
+    // Esc at the second output prompt: the first output stays, empty.
+    Pty again;
+    ASSERT_TRUE(stream_test::start(again, dir, "halver", {"*", "="}));
+    ASSERT_TRUE(again.wait_for("Enter/edit input database file name or ESC:"));
+    again.type(key::Enter);
+    ASSERT_TRUE(again.wait_for("Enter/edit name for output database number 1:"));
+    again.type(key::Enter);
+    ASSERT_TRUE(again.wait_for("Enter/edit name for output database number 2:"));
+    again.type(key::Esc);
+    EXPECT_EQ(again.wait_exit(), 1);
+    EXPECT_TRUE(again.modes().normal());
+    EXPECT_EQ(again.output().find(kHelp), std::string::npos);
+    EXPECT_TRUE(stream_test::exists(dir / "1ST_HALF.DIR"));
+    EXPECT_EQ(stream_test::read_file(dir / "1ST_HALF.DIR"), "");
+    EXPECT_FALSE(stream_test::exists(dir / "2ND_HALF.DIR"));
 }
 
 // Failures before the marking screen: the text, status 1, the input kept.
