@@ -41,8 +41,8 @@ const program_info programs[] = {
     {"joiner", "KORVINAL database merging utility", 1, 0, 1, 0,
      "[configuration-file [first-input [second-input [output [first-category "
      "[second-category]]]]]]",
-     "A parameter \"*\" keeps the default name; a category \"-\" gives no common\n"
-     "category.\n"},
+     "A parameter \"*\" keeps the default name; a category \"-\" gives an empty\n"
+     "common category, an empty parameter none.\n"},
     {"stubfill", "STUBFILL - KORVINAL database modification utility", 1, 2, 2, 0,
      "[configuration-file [database-file]]",
      "A parameter \"*\" keeps the default name.\n"},
