@@ -1,13 +1,18 @@
 // The pattern matching of the file selection, the padding of disk
-// patterns, the date limits in every entry order and the search strings.
+// patterns, the per-file test of every option, the date limits in every
+// entry order and the search strings.
 #include "file_selection.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "catalog/catalog.h"
+#include "catalog/compare_files.h"
 #include "config/config_record.h"
 #include "console/dates.h"
 #include "console/line_editor.h"
@@ -51,6 +56,136 @@ TEST(AppendLimited, PadsBelowTheLimit) {
     char two[16] = "AB";
     append_limited(3, 6, two, "CD", "EFGH");
     EXPECT_STREQ(two, "ABCDE");
+}
+
+// file_rejected on a small catalog in local tables: each case sets one
+// option with its value and names the files that pass.
+class FileRejected : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_files_ = krv::file_table;
+        saved_disks_ = krv::disk_table;
+        saved_subdirs_ = krv::subdir_names;
+        saved_exceptions_ = krv::cfg_exception_list;
+        krv::cfg_exception_list = nullptr;
+        disks_.resize(2);
+        std::strcpy(disks_[0].label, "WORK       ");
+        std::strcpy(disks_[1].label, "DISK2\n");  // held with a line feed
+        subdirs_ = {const_cast<char*>("Root"), const_cast<char*>("\\DOS")};
+        krv::disk_table = disks_.data();
+        krv::subdir_names = subdirs_.data();
+        add("ROOT", "TXT", 0, 0);                       // 0
+        add("TOOL", "COM", 0, 1);                       // 1 in \DOS
+        add("PACK", "ZIP", 0, 1);                       // 2 archive in \DOS
+        add("INNER", "DOC", 0 | krv::DB_MEMBER_BIT, 2);  // 3 member of 2
+        add("LOWER", "zip", 1, 0);                      // 4 lower-case extension
+        add("OLD", "BAK", 1, 1);                        // 5 in \DOS of DISK2
+        files_[0].category = const_cast<char*>("games");
+        files_[1].date = 0x8000;  // above every signed 16-bit date
+        files_[1].size = 3000000000u;
+        files_[4].date = 100;
+        files_[4].size = 100;
+        files_[5].comment = const_cast<char*>("Backup copy");
+        krv::file_table = files_.data();
+    }
+    void TearDown() override {
+        std::memset(option_present, 0, sizeof option_present);
+        sel_option_count = 0;
+        backup_mode = 0;
+        release_patterns();
+        krv::spec_list_free(&krv::cfg_exception_list);
+        krv::cfg_exception_list = saved_exceptions_;
+        krv::file_table = saved_files_;
+        krv::disk_table = saved_disks_;
+        krv::subdir_names = saved_subdirs_;
+    }
+    void add(const char* name, const char* ext, uint16_t disk, uint16_t dir) {
+        krv::FileEntry f{};
+        std::strcpy(f.name, name);
+        std::strcpy(f.ext, ext);
+        f.disk = disk;
+        f.dir = dir;
+        files_.push_back(f);
+    }
+    // The files that pass with only option set.
+    std::vector<uint16_t> passing(int16_t option) {
+        std::memset(option_present, 0, sizeof option_present);
+        option_flag(option) = 1;
+        sel_options[0] = option;
+        sel_option_count = 1;
+        std::vector<uint16_t> pass;
+        for (uint16_t i = 0; i < files_.size(); ++i) {
+            if (file_rejected(i) == 0) pass.push_back(i);
+        }
+        return pass;
+    }
+    static char* text(const char* s) { return strdup(s); }
+
+    std::vector<krv::FileEntry> files_;
+    std::vector<krv::DiskEntry> disks_;
+    std::vector<char*> subdirs_;
+    krv::FileEntry* saved_files_ = nullptr;
+    krv::DiskEntry* saved_disks_ = nullptr;
+    char** saved_subdirs_ = nullptr;
+    krv::spec_node* saved_exceptions_ = nullptr;
+};
+
+TEST_F(FileRejected, EachOptionOnItsOwn) {
+    using Files = std::vector<uint16_t>;
+    struct Case {
+        const char* what;
+        int16_t option;
+        std::function<void()> set;
+        Files pass;
+    };
+    const Case cases[] = {
+        // A member answers through the subdirectory of its archive.
+        {"2", 2, [] { subdir_pattern = text("\\DOS"); }, {1, 2, 3, 5}},
+        {"-2", -2, [] { subdir_reject_pattern = text("\\DOS"); }, {0, 4}},
+        // Only the checked disk's files are tested by option 2, -2 is not limited.
+        {"2 backup", 2, [] { backup_mode = 1; krv::backup_disk = 1; subdir_pattern = text("\\DOS"); },
+         {0, 1, 2, 3, 5}},
+        {"-2 backup", -2, [] { backup_mode = 1; krv::backup_disk = 1; subdir_reject_pattern = text("\\DOS"); },
+         {0, 4}},
+        // A label held with a line feed matches as shown, padded.
+        {"3", 3, [] { disk_pattern = text("DISK2      "); }, {4, 5}},
+        {"-3", -3, [] { disk_reject_pattern = text("W*"); }, {4, 5}},
+        {"4 none", 4, [] {}, {0, 1, 2, 3, 4}},
+        {"4 text", 4, [] { comment_pattern = text("*COPY"); }, {5}},
+        {"-4", -4, [] { comment_reject_pattern = text("*"); }, {0, 1, 2, 3, 4}},
+        {"5", 5, [] { category_pattern = text("GAMES"); }, {0}},
+        {"-5 none", -5, [] {}, {0, 1, 2, 3, 4, 5}},
+        {"-5", -5, [] { category_reject_pattern = text("G*"); }, {1, 2, 3, 4, 5}},
+        // Dates and sizes compare unsigned, the limits included.
+        {"6", 6, [] { date_earliest = 100; date_latest = 0x8000; }, {1, 4}},
+        {"7", 7, [] { size_minimum = 100; size_maximum = 3000000000u; }, {1, 4}},
+        {"8", 8, [] { krv::spec_list_append(&krv::cfg_exception_list, "*", "BAK"); },
+         {0, 1, 2, 3, 4}},
+        {"9", 9, [] {}, {0, 1, 2, 4, 5}},
+        // The extension is compared case-sensitively.
+        {"10", 10, [] {}, {2, 3}},
+    };
+    for (const Case& c : cases) {
+        backup_mode = 0;
+        release_patterns();
+        krv::spec_list_free(&krv::cfg_exception_list);
+        c.set();
+        EXPECT_EQ(passing(c.option), c.pass) << "option " << c.what;
+    }
+}
+
+TEST_F(FileRejected, EveryOptionPresentMustPass) {
+    sel_option_count = 0;
+    option_flag(9) = 1;
+    EXPECT_EQ(file_rejected(3), 0);  // no option read: every file passes
+    subdir_pattern = text("\\DOS");
+    sel_options[0] = 9;
+    sel_options[1] = 2;
+    sel_option_count = 2;
+    option_flag(2) = 1;
+    EXPECT_EQ(file_rejected(1), 0);
+    EXPECT_EQ(file_rejected(3), 1);  // in \DOS, but a member
+    EXPECT_EQ(file_rejected(0), 1);  // not a member, but in the root
 }
 
 class DateLimits : public ::testing::Test {
