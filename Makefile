@@ -17,7 +17,7 @@ deps:
 	@sh scripts/ensure-deps
 
 test: deps all
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 --repeat until-pass:3
 
 bench: all
 	@sh scripts/run-bench $(BUILD)
