@@ -55,11 +55,7 @@ TEST(Limits, CatalogOf65535Files) {
     }
     {
         // NOTELOAD loads it and saves it back byte for byte.
-        Pty t;
-        ASSERT_TRUE(reliability_test::start_noteload(t, dir, dir / "TEST.CNF", dir / "BIG.DIR", "NOTES.TXT"));
-        ASSERT_TRUE(reliability_test::import_pass(t));
-        t.type(key::Enter);
-        EXPECT_NE(t.wait_exit(), -1);
+        ASSERT_TRUE(reliability_test::import_and_save(dir, dir / "TEST.CNF", dir / "BIG.DIR"));
         EXPECT_EQ(stream_test::read_file(dir / "BIG.DIR"), big);
         EXPECT_EQ(stream_test::read_file(dir / "BIG.BAK"), big);
     }
@@ -129,11 +125,7 @@ TEST(Limits, LongestTextsAndBothLabelFormsSurviveASave) {
     const std::string cat = stream_test::make_catalog(dir / "KORVINAL.DIR", kLongest);
     stream_test::write_file(dir / "NOTES.TXT", reliability_test::kComments);
     reliability_test::write_config(dir / "TEST.CNF");
-    Pty t;
-    ASSERT_TRUE(reliability_test::start_noteload(t, dir, dir / "TEST.CNF", dir / "KORVINAL.DIR", "NOTES.TXT"));
-    ASSERT_TRUE(reliability_test::import_pass(t));
-    t.type(key::Enter);
-    EXPECT_NE(t.wait_exit(), -1);
+    ASSERT_TRUE(reliability_test::import_and_save(dir, dir / "TEST.CNF", dir / "KORVINAL.DIR"));
     EXPECT_EQ(stream_test::read_file(dir / "KORVINAL.DIR"), cat);
 }
 

@@ -146,4 +146,14 @@ inline bool import_pass(e2e::Pty& t) {
     return true;
 }
 
+// NOTELOAD on db with one import_pass, saved under its own name; true
+// when the program ended.
+inline bool import_and_save(const TempDir& dir, const std::string& cnf, const std::string& db,
+                            std::source_location at = std::source_location::current()) {
+    e2e::Pty t;
+    if (!start_noteload(t, dir, cnf, db, "NOTES.TXT", at) || !import_pass(t)) return false;
+    t.type(key::Enter);
+    return t.wait_exit() != -1;
+}
+
 }  // namespace reliability_test
