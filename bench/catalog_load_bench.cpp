@@ -18,6 +18,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/db_format.h"
+#include "catalog/text_store.h"
 #include "config/config_file.h"
 #include "config/config_record.h"
 #include "console/screen.h"
@@ -114,22 +115,27 @@ void release() {
     plat::testing::clear_stdout();
 }
 
-// The record reader alone, without the copies into the tables and heap:
-// what the file format itself costs.
+// The record reader alone, as the loader uses it (the file read into a
+// text store as large as the file, every text left in place) but without
+// the tables and the index checks: what the file format itself costs.
 void parse_only() {
     FILE* fp = std::fopen(catalog_path().c_str(), "rb");
-    krv::DbReader in(fp, 65536);
+    std::fseek(fp, 0, SEEK_END);
+    const long size = std::ftell(fp);
+    std::rewind(fp);
+    krv::TextStore store;
+    krv::DbReader in(fp, &store, static_cast<size_t>(size));
     krv::DbHeader h;
     if (in.read_header(&h)) std::abort();
     krv::DiskEntry d;
     for (uint32_t i = 0; i < h.n_disks; ++i) in.read_disk(&d);
     uint16_t disk;
-    char name[krv::DB_TEXT_MAX + 1];
-    for (uint32_t i = 0; i < h.n_subdirs; ++i) in.read_subdir(&disk, name);
+    char* name;
+    for (uint32_t i = 0; i < h.n_subdirs; ++i) in.read_subdir_text(&disk, &name);
     krv::FileEntry f;
-    krv::DbTextView c, k;
+    char *c, *k;
     for (uint32_t i = 0; i < h.n_files; ++i)
-        if (in.read_file_view(&f, false, &c, &k)) std::abort();
+        if (in.read_file_texts(&f, false, &c, &k)) std::abort();
     std::fclose(fp);
 }
 
@@ -176,7 +182,7 @@ int main(int argc, char** argv) {
     std::printf("\nLoading %u files with comments and categories / reading the file's bytes"
                 " (best of 9 runs each):\n  load %8.3f ms  read %8.3f ms  ratio %.2f (goal <= 3)\n"
                 "  of which the record reader alone %8.3f ms  ratio %.2f; the rest is the\n"
-                "  heap block of every text and the tables\n",
+                "  tables, the index checks and the messages\n",
                 static_cast<unsigned>(kFiles), load * 1e3, raw * 1e3, load / raw, parse * 1e3,
                 parse / raw);
     std::remove(catalog_path().c_str());

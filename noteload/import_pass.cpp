@@ -15,12 +15,10 @@ using namespace krv;
 
 namespace {
 
-// Replaces *text by a copy of value.
+// Replaces *text by a copy of value; the old text is released wherever the
+// catalog keeps it.
 void replace_text(char** text, const char* value) {
-    char* copy = strdup(value);
-    if (!copy) out_of_memory();
-    free(*text);
-    *text = copy;
+    if (set_catalog_text(text, value) != 0) out_of_memory();
     unsaved_changes = 1;
 }
 

@@ -2,18 +2,24 @@
 // getkrv with its checks and messages, release, statistics and the guards
 // (catalog.h).
 //
-// The loader reads straight into the tables through DbReader. Besides the
-// subdirectory-disk check that only marks a catalog inconsistent, every
-// index is checked against the counts as it is read (disk, subdirectory
-// and archive indexes, an archive entry that precedes its members and is
-// not a member itself), so that no code walking a loaded catalog can
-// index past a table; a file that breaks one is a read error.
+// The loader reads straight into the tables through a DbReader over the
+// catalog's text store: the file's bytes land in one block as large as
+// the file (in several smaller ones when that cannot be had) and every
+// text stays where it was read, zero-terminated in place (catalog.h says
+// who owns what).
+// Besides the subdirectory-disk check that only marks a catalog
+// inconsistent, every index is checked against the counts as it is read
+// (disk, subdirectory and archive indexes, an archive entry that precedes
+// its members and is not a member itself), so that no code walking a
+// loaded catalog can index past a table; a file that breaks one is a read
+// error.
 #include "catalog/catalog.h"
 
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
 
+#include "catalog/text_store.h"
 #include "config/config_file.h"
 #include "config/config_record.h"
 #include "console/dates.h"
@@ -47,12 +53,12 @@ namespace {
 
 constexpr const char* OUT_OF_MEMORY_LOAD =
     "Out of memory in routine getkrv, quit and restart recommended";
-// The loader's read buffer; larger than a DOS stream buffer so that a big
-// catalog loads in few reads.
-constexpr size_t LOAD_BUFFER = 65536;
-
 spec_node** registered_lists[8];
 int registered_count = 0;
+
+// The blocks a load reads the file into; every text of a loaded catalog
+// lives there until the next release.
+TextStore catalog_texts;
 
 char* copy_text(const char* s, size_t n) {
     char* p = static_cast<char*>(malloc(n + 1));
@@ -109,19 +115,22 @@ struct LoadState {
     uint16_t disks = 0, subdirs = 0, files = 0;  // header counts
 };
 
-// Frees what a failed load copied and leaves the empty state.
+// Forgets what a failed load read (every slot the header's counts cover:
+// a text read before the entry failed one of its checks is there too),
+// releases the text store and leaves the empty state.
 void fail_load(const LoadState& st) {
     if (subdir_names)
-        for (int32_t i = 0; i <= st.ns && i < cap_subdirs; ++i) {
-            free(subdir_names[i]);
+        for (uint32_t i = 0; i < st.subdirs && i < cap_subdirs; ++i) {
+            free_catalog_text(subdir_names[i]);
             subdir_names[i] = nullptr;
         }
     if (file_table)
-        for (int32_t i = 0; i <= st.nf && i < cap_files; ++i) {
-            free(file_table[i].comment);
-            free(file_table[i].category);
+        for (uint32_t i = 0; i < st.files && i < cap_files; ++i) {
+            free_catalog_text(file_table[i].comment);
+            free_catalog_text(file_table[i].category);
             file_table[i].comment = file_table[i].category = nullptr;
         }
+    catalog_texts.release();
     n_disks = n_files = n_subdirs = 0;
     make_empty_catalog();
 }
@@ -156,51 +165,70 @@ enum class Load { ok, read_error, out_of_memory };
 // Steps 9 to 11: the three tables. *bad_disk gets the disk of the first
 // file that fails the subdirectory-disk check, or -1.
 Load read_tables(DbReader& in, const DbHeader& h, LoadState& st, int32_t* bad_disk) {
+    // A read that failed for want of a new block is out of memory, not a
+    // damaged file.
+    auto failed = [&in] { return in.out_of_memory() ? Load::out_of_memory : Load::read_error; };
     for (uint16_t i = 0; i < h.n_disks; ++i) {
         st.nv = i;
-        if (in.read_disk(&disk_table[i])) return Load::read_error;
+        if (in.read_disk(&disk_table[i])) return failed();
     }
     // With no disks the root entry still names disk 0.
     uint16_t disk_limit = h.n_disks > 0 ? h.n_disks : 1;
-    char line[DB_TEXT_MAX + 1];
     for (uint16_t i = 0; i < h.n_subdirs; ++i) {
-        uint16_t len;
-        if (in.read_subdir(&subdir_disks[i], line, &len)) return Load::read_error;
+        if (in.read_subdir_text(&subdir_disks[i], &subdir_names[i])) return failed();
         if (subdir_disks[i] >= disk_limit) return Load::read_error;
-        subdir_names[i] = copy_text(line, len);
-        if (!subdir_names[i]) return Load::out_of_memory;
         st.ns = i;
     }
-    DbTextView comment, category;
+    // The tables and counts in locals: the texts' bytes written in place
+    // would otherwise make the compiler fetch them again for every entry.
+    FileEntry* const files = file_table;
+    const uint16_t* const disks_of = subdir_disks;
+    const uint16_t nd = h.n_disks, ns = h.n_subdirs;
+    int32_t bad = -1;
     for (uint16_t i = 0; i < h.n_files; ++i) {
         st.nf = i;
-        FileEntry& f = file_table[i];
+        FileEntry& f = files[i];
         // A short entry shows as empty in the read-error message, never as
         // what an earlier catalog left in the table.
         memset(&f, 0, sizeof f);
-        if (in.read_file_view(&f, h.release1, &comment, &category)) return Load::read_error;
-        if (file_disk(f) >= h.n_disks) return Load::read_error;
+        if (in.read_file_texts(&f, h.release1, &f.comment, &f.category)) return failed();
+        const uint16_t disk = file_disk(f);
+        if (disk >= nd) return Load::read_error;
         if (is_member(f)) {
             // The archive comes before its members and is not a member.
-            if (f.dir >= i || is_member(file_table[f.dir])) return Load::read_error;
-        } else if (f.dir >= h.n_subdirs) {
+            if (f.dir >= i || is_member(files[f.dir])) return Load::read_error;
+        } else if (f.dir >= ns) {
             return Load::read_error;
+        } else if (bad < 0 && f.dir > 0 && disks_of[f.dir] != disk) {
+            bad = disk;
         }
-        if (comment.present && !(f.comment = copy_text(comment.text, comment.length)))
-            return Load::out_of_memory;
-        if (category.present && !(f.category = copy_text(category.text, category.length)))
-            return Load::out_of_memory;
-        if (*bad_disk < 0 && !is_member(f) && f.dir > 0 && subdir_disks[f.dir] != file_disk(f))
-            *bad_disk = file_disk(f);
     }
+    *bad_disk = bad;
     return Load::ok;
+}
+
+// No catalog is longer: the header and 65535 of each entry at their
+// longest.
+constexpr uint64_t LARGEST_CATALOG =
+    sizeof DB_MAGIC + DB_VERSION_MAX + 1 + 6 +
+    65535ull * (DB_LABEL_MAX + DB_DISK_BLOCK + 2 + DB_TEXT_MAX + 1 + DB_FILE_BLOCK +
+                2 * (1 + DB_TEXT_MAX + 1));
+
+// The size of the block a catalog file is read into: the file's size
+// (so that the whole catalog lands in one block), at most the largest
+// catalog; 0 when the size cannot be told. The file is left at its start.
+size_t read_block_size(FILE* fp) {
+    const long n = fseek(fp, 0, SEEK_END) == 0 ? ftell(fp) : -1;
+    rewind(fp);
+    if (n <= 0) return 0;
+    return static_cast<size_t>(static_cast<uint64_t>(n) < LARGEST_CATALOG ? n : LARGEST_CATALOG);
 }
 
 // Steps 6 to 14 on an open file.
 void load_file(FILE* fp) {
     have_subset = 0;
     release_catalog_text();
-    DbReader in(fp, LOAD_BUFFER);
+    DbReader in(fp, &catalog_texts, read_block_size(fp));
     if (!in.ok()) {
         plat::file_close(fp);
         scr_message(OUT_OF_MEMORY_LOAD, 0);
@@ -289,24 +317,37 @@ void release_catalog_text() {
     }
     if (subdir_names)
         for (uint32_t i = 0; i < n_subdirs && i < cap_subdirs; ++i) {
-            free(subdir_names[i]);
+            free_catalog_text(subdir_names[i]);
             subdir_names[i] = nullptr;
         }
     if (file_table)
         for (uint32_t i = 0; i < n_files && i < cap_files; ++i) {
-            free(file_table[i].comment);
-            free(file_table[i].category);
+            free_catalog_text(file_table[i].comment);
+            free_catalog_text(file_table[i].category);
             file_table[i].comment = file_table[i].category = nullptr;
         }
+    catalog_texts.release();
     n_disks = n_subdirs = n_files = 0;
     scr_newline();
 }
 
+void free_catalog_text(char* text) {
+    if (text && !catalog_texts.contains(text)) free(text);
+}
+
+int set_catalog_text(char** slot, const char* value) {
+    char* copy = nullptr;
+    if (value && !(copy = copy_text(value, strlen(value)))) return 1;
+    free_catalog_text(*slot);
+    *slot = copy;
+    return 0;
+}
+
 void make_empty_catalog() {
     if (cap_files == 0 || !subdir_names || cap_subdirs == 0) return;
-    free(subdir_names[0]);
-    subdir_names[0] = copy_text("Root", 4);
-    if (!subdir_names[0]) {
+    if (set_catalog_text(&subdir_names[0], "Root")) {
+        free_catalog_text(subdir_names[0]);
+        subdir_names[0] = nullptr;
         scr_message(OUT_OF_MEMORY_LOAD, 0);
         n_subdirs = 0;
         return;

@@ -3,8 +3,19 @@
 // getkrv with its checks and messages, the empty state, the statistics
 // display and the two guards against an empty catalog.
 //
-// Ownership: every subdirectory name, comment and category is the
-// catalog's own heap copy (malloc), released by release_catalog_text.
+// Ownership: every subdirectory name, comment and category in the tables
+// belongs to the catalog and lives in one of two places:
+//  - the text store: the large block(s) that a load reads the file into
+//    (catalog/text_store.h); each text stays where it was read, its line
+//    feed turned into the terminating zero. The store is released as a
+//    whole, by release_catalog_text and by every failed load; a text in
+//    it is never freed on its own.
+//  - a heap block of its own (malloc), as set_catalog_text makes it (and
+//    as "Root" of the empty state is). A malloc'd text that code puts into
+//    a table slot itself belongs to the catalog from then on as well.
+// So a table's text is never passed to free() or realloc() directly:
+// replace it with set_catalog_text and drop it with free_catalog_text,
+// which handle either kind.
 // Empty state: n_disks 0, n_files 0, n_subdirs 1 with subdirectory 0
 // "Root" on disk 0. While no tables exist every capacity and count is 0.
 //
@@ -65,8 +76,17 @@ int catalog_setup(const uint16_t* op);
 // it; non-zero: ask for an input configuration file name and run
 // catalog_setup operation 3. Always returns 0.
 int getkrv(const uint16_t* which);
-// Frees every subdirectory name, comment and category; counts to 0.
+// Frees every subdirectory name, comment and category (the text store
+// with them); counts to 0.
 void release_catalog_text();
+// Replaces the text in *slot (a subdir_names entry, a comment or a
+// category) by a copy of value in a heap block of its own (value null: no
+// text), releasing the old text wherever it lives. Returns 0, or 1 when
+// memory ran out; *slot is then unchanged.
+int set_catalog_text(char** slot, const char* value);
+// Releases one catalog text, whether it lives in the text store (then it
+// is only forgotten) or in a heap block of its own. Null does nothing.
+void free_catalog_text(char* text);
 // Subdirectory 0 becomes a new copy of "Root" on disk 0, n_subdirs 1.
 // Does nothing while no tables exist.
 void make_empty_catalog();

@@ -1,12 +1,18 @@
 // Record readers and writers of the catalog database file (db_format.h).
 //
 // DbReader keeps its own buffer over the FILE* and reads it in large
-// pieces; lines are found with memchr, so loading a catalog costs little
-// more than reading its bytes.
+// pieces; records are taken from the buffer in place and lines found 16
+// bytes at a time, so that loading a catalog costs little more than
+// reading its bytes.
 #include "catalog/db_format.h"
 
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "catalog/text_store.h"
 
 namespace krv {
 
@@ -81,7 +87,9 @@ void pack_file_block(const FileEntry& f, unsigned char out[DB_FILE_BLOCK]) {
     put16(out + 23, f.dir);
 }
 
-void unpack_file_block(const unsigned char in[DB_FILE_BLOCK], FileEntry* f) {
+namespace {
+// The body of unpack_file_block, inline in the reader's loop.
+inline void unpack_file_fields(const unsigned char* in, FileEntry* f) {
     memcpy(f->name, in, DB_NAME_FIELD);
     memcpy(f->ext, in + 9, DB_EXT_FIELD);
     // The fields hold at most 8 and 3 characters; a foreign file may fill
@@ -94,28 +102,169 @@ void unpack_file_block(const unsigned char in[DB_FILE_BLOCK], FileEntry* f) {
     f->disk = get16(in + 21);
     f->dir = get16(in + 23);
 }
+}  // namespace
+
+void unpack_file_block(const unsigned char in[DB_FILE_BLOCK], FileEntry* f) {
+    unpack_file_fields(in, f);
+}
 
 // ---- DbReader ----
+//
+// buf_[pos_, end_) holds the bytes read from the file and not yet taken;
+// base_ counts the bytes taken before buf_[0], so consumed() is
+// base_ + pos_ without a counter kept at every step.
+
+namespace {
+
+// Bytes behind the buffer's data that line_end may look at (never used).
+constexpr size_t SLACK = 16;
+// Blocks of a reader over a text store: the first as large as asked (at
+// least 1 KB; 64 KB when nothing is asked), then 64 KB doubling up to
+// 1 MB. A block is read 256 KB at a time, so that what is parsed next is
+// still in the processor's cache and a large block for a file that turns
+// out not to be a catalog is hardly read.
+constexpr size_t KEEP_SMALLEST_BLOCK = 1024;
+constexpr size_t KEEP_FIRST_BLOCK = 64 * 1024;
+constexpr size_t KEEP_LARGEST_BLOCK = 1024 * 1024;
+constexpr size_t KEEP_READ_PIECE = 256 * 1024;
+
+// Characters before the line feed of the line at p, within [p, end), or
+// -1 when no line feed comes within DB_TEXT_MAX + 1 bytes (the line is too
+// long, or the bytes end in it). Catalog lines are short (a name, a
+// comment), so the bytes are compared 16 at a time in place instead of
+// through a call of memchr; the last group may reach into the buffer's
+// slack, and a line feed found there does not count.
+inline long line_length(const unsigned char* p, const unsigned char* end) {
+    const size_t avail = static_cast<size_t>(end - p);
+    const size_t n = avail < DB_TEXT_MAX + 1u ? avail : DB_TEXT_MAX + 1u;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (size_t i = 0; i < n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        if (m) {
+            const size_t k = i + static_cast<size_t>(__builtin_ctz(m));
+            return k < n ? static_cast<long>(k) : -1;
+        }
+    }
+    return -1;
+#else
+    const void* nl = memchr(p, '\n', n);
+    return nl ? static_cast<const unsigned char*>(nl) - p : -1;
+#endif
+}
+
+// The longest file entry: the block, two markers and two longest lines.
+constexpr size_t FILE_ENTRY_MAX = DB_FILE_BLOCK + 2 * (1 + DB_TEXT_MAX + 1);
+
+// A text line found in the buffer; text null: absent (a blank marker).
+struct Line {
+    unsigned char* text;
+    size_t length;
+};
+
+// Each take_ routine takes one item at p, within [p, end), and returns
+// where the next begins, or null when the bytes end first or a line is
+// too long.
+
+inline unsigned char* take_line(unsigned char* p, unsigned char* end, Line* line) {
+    const long n = line_length(p, end);
+    if (n < 0) return nullptr;
+    line->text = p;
+    line->length = static_cast<size_t>(n);
+    return p + n + 1;
+}
+
+// A marker and, unless it is a blank, the line that follows.
+inline unsigned char* take_marked(unsigned char* p, unsigned char* end, Line* line) {
+    if (p == end) return nullptr;
+    if (*p++ == static_cast<unsigned char>(DB_MARKER_NONE)) return p;
+    return take_line(p, end, line);
+}
+
+// A file entry: the 25-byte block into *f, the comment line and, unless
+// release1, the category line.
+inline unsigned char* take_file(unsigned char* p, unsigned char* end, FileEntry* f, bool release1,
+                                Line* comment, Line* category) {
+    *comment = *category = Line{nullptr, 0};
+    if (end - p < DB_FILE_BLOCK) return nullptr;
+    unpack_file_fields(p, f);
+    p = take_marked(p + DB_FILE_BLOCK, end, comment);
+    if (p && !release1) p = take_marked(p, end, category);
+    return p;
+}
+
+// A line as a view, or zero-terminated in place (its line feed becomes
+// the zero).
+inline void set_view(const Line& line, DbTextView* t) {
+    t->present = line.text != nullptr;
+    t->length = static_cast<uint16_t>(line.length);
+    t->text = reinterpret_cast<const char*>(line.text);
+}
+inline char* terminated(const Line& line) {
+    if (!line.text) return nullptr;
+    line.text[line.length] = 0;
+    return reinterpret_cast<char*>(line.text);
+}
+
+}  // namespace
 
 DbReader::DbReader(FILE* fp, size_t buffer_size)
     : fp_(fp), buf_(nullptr), size_(buffer_size < 1024 ? 1024 : buffer_size) {
-    buf_ = static_cast<unsigned char*>(malloc(size_));
+    buf_ = static_cast<unsigned char*>(malloc(size_ + SLACK));
 }
 
-DbReader::~DbReader() { free(buf_); }
+DbReader::DbReader(FILE* fp, TextStore* keep, size_t first_block) : fp_(fp), buf_(nullptr) {
+    keep_ = keep;
+    if (first_block > 0) {
+        size_ = first_block < KEEP_SMALLEST_BLOCK ? KEEP_SMALLEST_BLOCK : first_block;
+        buf_ = keep->new_block(size_ + SLACK);
+    }
+    if (!buf_) {  // none asked for, or no room for it: the usual first block
+        size_ = KEEP_FIRST_BLOCK;
+        buf_ = keep->new_block(size_ + SLACK);
+    }
+    out_of_memory_ = buf_ == nullptr;
+}
+
+DbReader::~DbReader() {
+    if (!keep_) free(buf_);
+}
 
 bool DbReader::fill() {
     if (!buf_ || !fp_) return false;
-    if (pos_ < end_) {
-        memmove(buf_, buf_ + pos_, end_ - pos_);
-        end_ -= pos_;
+    const size_t rest = end_ - pos_;
+    if (keep_) {
+        // Bytes once read never move: a full block is followed by a new,
+        // larger one that starts with the bytes not yet taken.
+        if (end_ == size_) {
+            size_t size = size_ * 2;
+            if (size < KEEP_FIRST_BLOCK) size = KEEP_FIRST_BLOCK;
+            if (size > KEEP_LARGEST_BLOCK) size = KEEP_LARGEST_BLOCK;
+            unsigned char* block = keep_->new_block(size + SLACK);
+            if (!block) {
+                out_of_memory_ = true;
+                return false;
+            }
+            memcpy(block, buf_ + pos_, rest);
+            buf_ = block;
+            size_ = size;
+            base_ += pos_;
+            pos_ = 0;
+            end_ = rest;
+        }
     } else {
-        end_ = 0;
+        base_ += pos_;
+        memmove(buf_, buf_ + pos_, rest);
+        pos_ = 0;
+        end_ = rest;
+        if (end_ == size_) return true;
     }
-    pos_ = 0;
-    if (end_ == size_) return true;
-    size_t got = fread(buf_ + end_, 1, size_ - end_, fp_);
+    size_t want = size_ - end_;
+    if (keep_ && want > KEEP_READ_PIECE) want = KEEP_READ_PIECE;
+    const size_t got = fread(buf_ + end_, 1, want, fp_);
     end_ += got;
+    memset(buf_ + end_, 0, SLACK);  // what line_end may look at is never stale
     return got > 0;
 }
 
@@ -127,7 +276,6 @@ int DbReader::read_block(void* out, size_t n) {
         if (take > n) take = n;
         memcpy(dst, buf_ + pos_, take);
         pos_ += take;
-        consumed_ += take;
         dst += take;
         n -= take;
     }
@@ -137,7 +285,6 @@ int DbReader::read_block(void* out, size_t n) {
 int DbReader::read_byte(unsigned char* c) {
     if (pos_ == end_ && !fill()) return DB_READ_ERROR;
     *c = buf_[pos_++];
-    ++consumed_;
     return DB_OK;
 }
 
@@ -145,7 +292,6 @@ int DbReader::read_word(uint16_t* w) {
     if (end_ - pos_ >= 2) {
         *w = get16(buf_ + pos_);
         pos_ += 2;
-        consumed_ += 2;
         return DB_OK;
     }
     unsigned char b[2];
@@ -171,7 +317,6 @@ int DbReader::read_text_line(char* out, size_t max, uint16_t* len) {
             n += k;
             out[n] = 0;
             pos_ += k + 1;
-            consumed_ += k + 1;
             if (len) *len = static_cast<uint16_t>(n);
             return DB_OK;
         }
@@ -183,7 +328,6 @@ int DbReader::read_text_line(char* out, size_t max, uint16_t* len) {
         memcpy(out + n, buf_ + pos_, look);
         n += look;
         pos_ += look;
-        consumed_ += look;
     }
 }
 
@@ -205,43 +349,48 @@ void DbReader::ensure(size_t n) {
     }
 }
 
-// A marker and its line, found in the buffer (ensure has made room for a
-// whole entry, so no refill moves the bytes of an earlier view).
-int DbReader::marked_view(DbTextView* t) {
-    t->present = false;
-    t->length = 0;
-    t->text = nullptr;
-    if (pos_ == end_) return DB_READ_ERROR;
-    unsigned char marker = buf_[pos_++];
-    ++consumed_;
-    if (marker == static_cast<unsigned char>(DB_MARKER_NONE)) return DB_OK;
-    t->present = true;
-    size_t avail = end_ - pos_;
-    size_t look = avail < DB_TEXT_MAX + 1u ? avail : DB_TEXT_MAX + 1u;
-    const void* nl = memchr(buf_ + pos_, '\n', look);
-    if (!nl) return DB_READ_ERROR;  // too long, or the file ends in the line
-    size_t k = static_cast<const unsigned char*>(nl) - (buf_ + pos_);
-    t->text = reinterpret_cast<const char*>(buf_ + pos_);
-    t->length = static_cast<uint16_t>(k);
-    pos_ += k + 1;
-    consumed_ += k + 1;
+// The whole entry is found in the buffer: ensure has made room for the
+// longest entry, so no refill moves the bytes of a text handed out.
+int DbReader::read_file_view(FileEntry* f, bool release1, DbTextView* comment,
+                             DbTextView* category) {
+    Line c{nullptr, 0}, k{nullptr, 0};
+    unsigned char* next = nullptr;
+    if (buf_) {
+        if (end_ - pos_ < FILE_ENTRY_MAX) ensure(FILE_ENTRY_MAX);
+        next = take_file(buf_ + pos_, buf_ + end_, f, release1, &c, &k);
+    }
+    if (next)
+        pos_ = static_cast<size_t>(next - buf_);
+    else
+        c = k = Line{nullptr, 0};
+    set_view(c, comment);
+    set_view(k, category);
+    return next ? DB_OK : DB_READ_ERROR;
+}
+
+int DbReader::read_file_texts(FileEntry* f, bool release1, char** comment, char** category) {
+    *comment = *category = nullptr;
+    if (!keep_) return DB_READ_ERROR;
+    if (end_ - pos_ < FILE_ENTRY_MAX) ensure(FILE_ENTRY_MAX);
+    Line c, k;
+    unsigned char* next = take_file(buf_ + pos_, buf_ + end_, f, release1, &c, &k);
+    if (!next) return DB_READ_ERROR;
+    pos_ = static_cast<size_t>(next - buf_);
+    *comment = terminated(c);
+    *category = terminated(k);
     return DB_OK;
 }
 
-int DbReader::read_file_view(FileEntry* f, bool release1, DbTextView* comment,
-                             DbTextView* category) {
-    comment->present = category->present = false;
-    comment->length = category->length = 0;
-    comment->text = category->text = nullptr;
-    if (!buf_) return DB_READ_ERROR;
-    ensure(DB_FILE_BLOCK + 2 * (1 + DB_TEXT_MAX + 1));
-    if (end_ - pos_ < static_cast<size_t>(DB_FILE_BLOCK)) return DB_READ_ERROR;
-    unpack_file_block(buf_ + pos_, f);
-    pos_ += DB_FILE_BLOCK;
-    consumed_ += DB_FILE_BLOCK;
-    if (marked_view(comment)) return DB_READ_ERROR;
-    if (release1) return DB_OK;
-    return marked_view(category);
+int DbReader::read_subdir_text(uint16_t* disk, char** name) {
+    *name = nullptr;
+    if (!keep_ || read_word(disk)) return DB_READ_ERROR;
+    if (end_ - pos_ < DB_TEXT_MAX + 1u) ensure(DB_TEXT_MAX + 1u);
+    Line line;
+    unsigned char* next = take_line(buf_ + pos_, buf_ + end_, &line);
+    if (!next) return DB_READ_ERROR;
+    pos_ = static_cast<size_t>(next - buf_);
+    *name = terminated(line);
+    return DB_OK;
 }
 
 int DbReader::read_header(DbHeader* h) {
@@ -299,7 +448,6 @@ int DbReader::read_file(FileEntry* f, bool release1, DbText* comment, DbText* ca
     if (end_ - pos_ >= DB_FILE_BLOCK) {
         unpack_file_block(buf_ + pos_, f);
         pos_ += DB_FILE_BLOCK;
-        consumed_ += DB_FILE_BLOCK;
     } else {
         if (read_block(block, sizeof block)) return DB_READ_ERROR;
         unpack_file_block(block, f);

@@ -27,14 +27,18 @@
 // at end of file are read errors.
 //
 // Readers work through DbReader, which owns a read buffer over a FILE*
-// (all reads of one file go through the same reader). Writers write
-// straight to a FILE* and report a failed write.
+// (all reads of one file go through the same reader); a reader over a
+// text store instead reads into the store's blocks and leaves the texts
+// there (the catalog loader). Writers write straight to a FILE* and
+// report a failed write.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 namespace krv {
+
+class TextStore;
 
 // ---- Layout constants ----
 inline constexpr char DB_MAGIC[] = "KORVINAL";    // first line of every database
@@ -143,11 +147,21 @@ public:
     // here (at least 1024 bytes, room for a whole file entry); ok() is
     // false when that failed (then every read fails).
     explicit DbReader(FILE* fp, size_t buffer_size = 32768);
+    // Reads fp into blocks of keep instead: bytes once read never move and
+    // stay as long as keep holds them, so that read_file_texts and
+    // read_subdir_text can hand out texts in place. The first block has
+    // first_block bytes when they can be had (the loader asks for the
+    // file's size, so that a catalog lands in one block), the others 64 KB
+    // doubling up to 1 MB. ok() is false when no first block could be had.
+    DbReader(FILE* fp, TextStore* keep, size_t first_block = 0);
     ~DbReader();
     DbReader(const DbReader&) = delete;
     DbReader& operator=(const DbReader&) = delete;
 
     bool ok() const { return buf_ != nullptr; }
+    // A reader over a text store: a read failed because no new block
+    // could be had (rather than because the file ended).
+    bool out_of_memory() const { return out_of_memory_; }
 
     // Magic, version line and the three counts.
     int read_header(DbHeader* h);
@@ -165,6 +179,13 @@ public:
     // own blocks).
     int read_file_view(FileEntry* f, bool release1, DbTextView* comment, DbTextView* category);
 
+    // Only for a reader over a text store (else DB_READ_ERROR): the same
+    // records with their texts left in the store, each zero-terminated in
+    // place (its line feed becomes the zero); an absent text, and every
+    // text of a failed read, is null.
+    int read_file_texts(FileEntry* f, bool release1, char** comment, char** category);
+    int read_subdir_text(uint16_t* disk, char** name);
+
     // Lower-level pieces, for readers that walk a file in their own way.
     int read_word(uint16_t* w);
     int read_byte(unsigned char* c);
@@ -176,19 +197,20 @@ public:
     int read_marked_text(DbText* t);
 
     // Bytes consumed from the start position.
-    uint64_t consumed() const { return consumed_; }
+    uint64_t consumed() const { return base_ + pos_; }
 
 private:
     bool fill();  // false at end of file or error
     // At least n bytes in the buffer, unless the file ends first.
     void ensure(size_t n);
-    int marked_view(DbTextView* t);
     FILE* fp_;
-    unsigned char* buf_;
-    size_t size_;
+    unsigned char* buf_;  // size_ bytes and a few of slack behind them
+    size_t size_ = 0;
     size_t pos_ = 0;
     size_t end_ = 0;
-    uint64_t consumed_ = 0;
+    uint64_t base_ = 0;  // bytes consumed before buf_[0]
+    TextStore* keep_ = nullptr;
+    bool out_of_memory_ = false;
 };
 
 // ---- Writing ----

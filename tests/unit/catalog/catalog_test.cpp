@@ -119,6 +119,58 @@ TEST_F(Catalog, LoadsEveryFieldAndText) {
     EXPECT_EQ(file_disk(file_table[4]), 1);
 }
 
+TEST_F(Catalog, TextsAreReplacedAndDroppedWhereverTheyLive) {
+    load(build("cat.dir", kSample));
+    ASSERT_EQ(n_files, 5);
+    // A loaded text, then a text in a heap block of its own, replaced in
+    // turn; a text dropped; a heap block put into a slot directly.
+    FileEntry& f = file_table[0];
+    ASSERT_EQ(set_catalog_text(&f.comment, "first"), 0);
+    EXPECT_STREQ(f.comment, "first");
+    ASSERT_EQ(set_catalog_text(&f.comment, "second"), 0);
+    EXPECT_STREQ(f.comment, "second");
+    ASSERT_EQ(set_catalog_text(&f.category, nullptr), 0);
+    EXPECT_EQ(f.category, nullptr);
+    ASSERT_EQ(set_catalog_text(&file_table[4].comment, "was none"), 0);
+    ASSERT_EQ(set_catalog_text(&subdir_names[1], "\\RENAMED"), 0);
+    free_catalog_text(file_table[2].comment);
+    file_table[2].comment = static_cast<char*>(malloc(4));
+    strcpy(file_table[2].comment, "own");
+    free_catalog_text(nullptr);
+    // The texts not replaced are still the file's.
+    EXPECT_STREQ(file_table[3].category, "docs");
+    EXPECT_STREQ(subdir_names[0], "Root");
+
+    // A reload releases both kinds (the sanitizer build sees every block
+    // freed once) and reads the file's texts again.
+    load(path("cat.dir"));
+    ASSERT_EQ(n_files, 5);
+    EXPECT_STREQ(file_table[0].comment, "volume note");
+    EXPECT_STREQ(file_table[0].category, "vol");
+    EXPECT_STREQ(file_table[2].comment, "archive");
+    EXPECT_EQ(file_table[4].comment, nullptr);
+    EXPECT_STREQ(subdir_names[1], "\\UTILS");
+    ASSERT_EQ(set_catalog_text(&file_table[2].comment, "kept"), 0);
+    release_catalog_text();
+    EXPECT_EQ(n_files, 0);
+    EXPECT_EQ(file_table[2].comment, nullptr);
+    EXPECT_EQ(subdir_names[1], nullptr);
+}
+
+TEST_F(Catalog, AnEntryThatFailsItsChecksLeavesNoTextBehind) {
+    // Both entries are read whole (texts included) before their index
+    // check fails; their slots must not keep a pointer into the released
+    // store.
+    load(build("sub.dir", "disk D\n  dir \\S disk=3\n  file F 1 1990-01-01 00:00:00\n"), " ");
+    expect_empty();
+    EXPECT_EQ(subdir_names[1], nullptr);
+    load(build("file.dir", "disk D\n  file F 1 1990-01-01 00:00:00 disk=1 comment=c category=k\n"),
+         " ");
+    expect_empty();
+    EXPECT_EQ(file_table[0].comment, nullptr);
+    EXPECT_EQ(file_table[0].category, nullptr);
+}
+
 TEST_F(Catalog, ReleaseOneFileHasNoCategories) {
     std::string f = build("r1.dir",
                           "version 1.00\ndisk D1\n  file X.Y 1 1990-01-01 00:00:00 comment=c\n"

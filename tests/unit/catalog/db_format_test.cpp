@@ -9,6 +9,9 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
+
+#include "catalog/text_store.h"
 
 namespace krv {
 namespace {
@@ -26,12 +29,14 @@ std::string written(Fn fn) {
     return s;
 }
 
-// A reader over a copy of bytes.
+// A reader over a copy of bytes; with keep, a reader over that text store
+// whose first block is the smallest, so that a few entries already take
+// it through new blocks.
 struct Input {
-    explicit Input(const std::string& bytes) : data(bytes) {
+    explicit Input(const std::string& bytes, TextStore* keep = nullptr) : data(bytes) {
         fp = fmemopen(data.empty() ? nullptr : data.data(), data.size(), "rb");
         if (!fp) fp = fopen("/dev/null", "rb");
-        reader = new DbReader(fp, 512);
+        reader = keep ? new DbReader(fp, keep, 1) : new DbReader(fp, 512);
     }
     ~Input() {
         delete reader;
@@ -205,9 +210,14 @@ TEST(DbFormat, HeaderMagicAndVersionRules) {
     EXPECT_TRUE(h.release1);
 }
 
+// The three ways of reading the file entries: copies, views into the
+// buffer, texts left in place in a text store.
+enum class Way { copies, views, in_place };
+
 // Reads a whole catalog the way every reader does; DB_OK or the first error.
-int read_all(const std::string& bytes, bool views = false) {
-    Input in(bytes);
+int read_all(const std::string& bytes, Way way = Way::copies) {
+    TextStore store;
+    Input in(bytes, way == Way::in_place ? &store : nullptr);
     DbHeader h;
     int r = in.reader->read_header(&h);
     if (r) return r;
@@ -216,16 +226,29 @@ int read_all(const std::string& bytes, bool views = false) {
         if (in.reader->read_disk(&d)) return DB_READ_ERROR;
     uint16_t disk;
     char name[DB_TEXT_MAX + 1];
+    char* kept;
     for (uint32_t i = 0; i < h.n_subdirs; ++i)
-        if (in.reader->read_subdir(&disk, name)) return DB_READ_ERROR;
+        if (way == Way::in_place ? in.reader->read_subdir_text(&disk, &kept)
+                                 : in.reader->read_subdir(&disk, name))
+            return DB_READ_ERROR;
     FileEntry f;
     DbText c, k;
     DbTextView cv, kv;
+    char *ck, *kk;
     for (uint32_t i = 0; i < h.n_files; ++i) {
-        if (views ? in.reader->read_file_view(&f, h.release1, &cv, &kv)
-                  : in.reader->read_file(&f, h.release1, &c, &k))
-            return DB_READ_ERROR;
-        if (views && cv.present && std::string(cv.text, cv.length) != "comment") return -1;
+        switch (way) {
+            case Way::copies:
+                if (in.reader->read_file(&f, h.release1, &c, &k)) return DB_READ_ERROR;
+                break;
+            case Way::views:
+                if (in.reader->read_file_view(&f, h.release1, &cv, &kv)) return DB_READ_ERROR;
+                if (cv.present && std::string(cv.text, cv.length) != "comment") return -1;
+                break;
+            case Way::in_place:
+                if (in.reader->read_file_texts(&f, h.release1, &ck, &kk)) return DB_READ_ERROR;
+                if (ck && strcmp(ck, "comment") != 0) return -1;
+                break;
+        }
     }
     return DB_OK;
 }
@@ -239,22 +262,131 @@ TEST(DbFormat, EveryTruncationIsAReadErrorAndGarbageNeverCrashes) {
                write_subdir(fp, 1, "\\SUB") || write_file(fp, f, "comment", nullptr) ||
                write_file(fp, f, nullptr, "category");
     });
-    ASSERT_EQ(read_all(s), DB_OK);
-    ASSERT_EQ(read_all(s, true), DB_OK);
-    for (size_t n = 0; n < s.size(); ++n) {
-        EXPECT_NE(read_all(s.substr(0, n)), DB_OK) << "cut at " << n;
-        EXPECT_EQ(read_all(s.substr(0, n), true), DB_READ_ERROR) << "cut at " << n;
+    for (Way way : {Way::copies, Way::views, Way::in_place}) {
+        ASSERT_EQ(read_all(s, way), DB_OK);
+        for (size_t n = 0; n < s.size(); ++n) {
+            EXPECT_EQ(read_all(s.substr(0, n), way), DB_READ_ERROR) << "cut at " << n;
+        }
+        // Trailing bytes are never read.
+        EXPECT_EQ(read_all(s + "garbage", way), DB_OK);
     }
-    // Trailing bytes are never read.
-    EXPECT_EQ(read_all(s + "garbage"), DB_OK);
     std::mt19937 rng(7);
     for (int round = 0; round < 300; ++round) {
         std::string g = s.substr(0, 14);
         size_t n = rng() % 600;
         for (size_t i = 0; i < n; ++i) g += static_cast<char>(rng());
-        read_all(g);  // must simply return
-        read_all(g, true);
+        // The three ways agree on every input (and must simply return).
+        const int v = read_all(g, Way::views);
+        EXPECT_EQ(read_all(g, Way::in_place), v);
+        if (v != -1) {
+            EXPECT_EQ(read_all(g), v);
+        }
     }
+}
+
+TEST(DbFormat, TextsLeftInPlaceStayValidThroughEveryNewBlock) {
+    // 300 entries of two longest texts (about 150 KB) read through a first
+    // block of 1 KB: the reader takes several new blocks, and every text
+    // handed out before still reads as written.
+    const int n = 300;
+    std::string s;
+    std::vector<std::string> texts;
+    for (int i = 0; i < n; ++i) {
+        FileEntry f{};
+        snprintf(f.name, sizeof f.name, "F%d", i);
+        f.dir = static_cast<uint16_t>(i);
+        std::string c(254, static_cast<char>('a' + i % 26)), k = "cat" + std::to_string(i);
+        c.replace(0, std::to_string(i).size(), std::to_string(i));
+        texts.push_back(c);
+        texts.push_back(k);
+        s += written([&](FILE* fp) { return write_file(fp, f, c.c_str(), k.c_str()); });
+    }
+    s += written([](FILE* fp) { return write_subdir(fp, 7, "\\LAST\\ONE"); });
+    TextStore store;
+    Input in(s, &store);
+    std::vector<char*> got;
+    for (int i = 0; i < n; ++i) {
+        FileEntry f{};
+        char *c, *k;
+        ASSERT_EQ(in.reader->read_file_texts(&f, false, &c, &k), DB_OK) << i;
+        EXPECT_EQ(f.dir, i);
+        got.push_back(c);
+        got.push_back(k);
+    }
+    uint16_t disk;
+    char* name;
+    ASSERT_EQ(in.reader->read_subdir_text(&disk, &name), DB_OK);
+    EXPECT_EQ(disk, 7);
+    EXPECT_STREQ(name, "\\LAST\\ONE");
+    EXPECT_EQ(in.reader->consumed(), s.size());
+    EXPECT_GT(store.block_count(), 2u);
+    for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_NE(got[i], nullptr);
+        EXPECT_TRUE(store.contains(got[i]));
+        EXPECT_EQ(got[i], texts[i]) << i;
+    }
+    // Nothing more: a read error, and no text handed out.
+    FileEntry f{};
+    char *c = name, *k = name;
+    EXPECT_EQ(in.reader->read_file_texts(&f, false, &c, &k), DB_READ_ERROR);
+    EXPECT_EQ(c, nullptr);
+    EXPECT_EQ(k, nullptr);
+}
+
+TEST(DbFormat, TextsInPlaceFollowTheLineRules) {
+    FileEntry f{};
+    strcpy(f.name, "X");
+    const std::string t254(254, 't');
+    struct Case {
+        std::string bytes;
+        int result;
+        const char* comment;  // null: absent
+        const char* category;
+    };
+    const std::string block = written([&](FILE* fp) { return write_file(fp, f, nullptr, nullptr); })
+                                  .substr(0, DB_FILE_BLOCK);
+    const Case cases[] = {
+        {block + "  ", DB_OK, nullptr, nullptr},
+        {block + "C\n ", DB_OK, "", nullptr},
+        {block + "\xFF" "ab\n" "Ccd\n", DB_OK, "ab", "cd"},  // 0xFF is a marker, not the end
+        {block + "C" + t254 + "\n ", DB_OK, t254.c_str(), nullptr},
+        {block + "C" + t254 + "x\n ", DB_READ_ERROR, nullptr, nullptr},  // 255 characters
+        {block + "Cab", DB_READ_ERROR, nullptr, nullptr},                 // no line feed
+        {block + " ", DB_READ_ERROR, nullptr, nullptr},                   // no category marker
+        {block.substr(0, 24), DB_READ_ERROR, nullptr, nullptr},           // short block
+    };
+    for (const Case& t : cases) {
+        TextStore store;
+        Input in(t.bytes, &store);
+        FileEntry g{};
+        char *c, *k;
+        ASSERT_EQ(in.reader->read_file_texts(&g, false, &c, &k), t.result) << t.bytes;
+        if (t.result != DB_OK) continue;
+        EXPECT_STREQ(g.name, "X");
+        if (t.comment) {
+            EXPECT_STREQ(c, t.comment);
+        } else {
+            EXPECT_EQ(c, nullptr);
+        }
+        if (t.category) {
+            EXPECT_STREQ(k, t.category);
+        } else {
+            EXPECT_EQ(k, nullptr);
+        }
+    }
+    // Release 1: no category marker is read.
+    TextStore store;
+    Input r1(block + "Cone\n", &store);
+    FileEntry g{};
+    char *c, *k;
+    ASSERT_EQ(r1.reader->read_file_texts(&g, true, &c, &k), DB_OK);
+    EXPECT_STREQ(c, "one");
+    EXPECT_EQ(k, nullptr);
+    // A reader with a buffer of its own does not hand out texts in place.
+    Input plain(block + "Cone\n ");
+    EXPECT_EQ(plain.reader->read_file_texts(&g, false, &c, &k), DB_READ_ERROR);
+    uint16_t disk;
+    EXPECT_EQ(plain.reader->read_subdir_text(&disk, &c), DB_READ_ERROR);
 }
 
 }  // namespace

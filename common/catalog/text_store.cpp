@@ -1,0 +1,54 @@
+// Blocks of the catalog's text store (text_store.h).
+#include "catalog/text_store.h"
+
+#include <cstdlib>
+#include <functional>
+
+namespace krv {
+
+unsigned char* TextStore::new_block(size_t size) {
+    if (count_ == slots_) {
+        size_t slots = slots_ ? slots_ * 2 : 16;
+        auto* grown = static_cast<Block*>(realloc(blocks_, slots * sizeof(Block)));
+        if (!grown) return nullptr;
+        blocks_ = grown;
+        slots_ = slots;
+    }
+    char* start = static_cast<char*>(malloc(size ? size : 1));
+    if (!start) return nullptr;
+    // Keep the blocks in address order for contains().
+    size_t at = count_;
+    std::less<const char*> before;
+    while (at > 0 && before(start, blocks_[at - 1].start)) {
+        blocks_[at] = blocks_[at - 1];
+        --at;
+    }
+    blocks_[at] = {start, size};
+    ++count_;
+    return reinterpret_cast<unsigned char*>(start);
+}
+
+bool TextStore::contains(const char* p) const {
+    std::less<const char*> before;
+    size_t lo = 0, hi = count_;  // the block holding p, if any, is in [lo, hi)
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        const Block& b = blocks_[mid];
+        if (before(p, b.start))
+            hi = mid;
+        else if (before(p, b.start + b.size))
+            return true;
+        else
+            lo = mid + 1;
+    }
+    return false;
+}
+
+void TextStore::release() {
+    for (size_t i = 0; i < count_; ++i) free(blocks_[i].start);
+    free(blocks_);
+    blocks_ = nullptr;
+    count_ = slots_ = 0;
+}
+
+}  // namespace krv

@@ -1,0 +1,49 @@
+// The catalog's text store: the large block (or the few blocks) that a
+// load reads the database file into. The loader leaves every
+// subdirectory name, comment and category where it was read, with its
+// line feed turned into the terminating zero, so that loading a catalog
+// of 65535 files costs one allocation and no copy of any text.
+//
+// A text of the store is never freed on its own: dropping it just forgets
+// it, and its bytes go when the whole store is released. The store holds
+// the file's bytes as read (about the size of the file), the binary
+// fields between the texts included.
+//
+// contains() tells a text of the store from any other pointer (a heap
+// block of its own) by its address; the blocks are kept in address order
+// and searched by halves.
+#pragma once
+#include <cstddef>
+
+namespace krv {
+
+class TextStore {
+public:
+    TextStore() = default;
+    ~TextStore() { release(); }
+    TextStore(const TextStore&) = delete;
+    TextStore& operator=(const TextStore&) = delete;
+
+    // A new block of size bytes that belongs to the store from now on, or
+    // null when memory ran out.
+    unsigned char* new_block(size_t size);
+
+    // True when p points into one of the store's blocks.
+    bool contains(const char* p) const;
+
+    // Frees every block; every text of the store is gone.
+    void release();
+
+    size_t block_count() const { return count_; }
+
+private:
+    struct Block {
+        char* start;
+        size_t size;
+    };
+    Block* blocks_ = nullptr;  // in address order
+    size_t count_ = 0;
+    size_t slots_ = 0;
+};
+
+}  // namespace krv

@@ -1,0 +1,52 @@
+// The catalog's text store: blocks it owns, telling its texts from any
+// other pointer by address, and releasing them all at once.
+#include "catalog/text_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace krv {
+namespace {
+
+TEST(TextStore, TellsItsBlocksFromEveryOtherPointer) {
+    TextStore store;
+    EXPECT_EQ(store.block_count(), 0u);
+    // Heap blocks of their own, made between the store's blocks, so that
+    // the addresses interleave.
+    std::vector<char*> own;
+    std::vector<std::pair<char*, size_t>> blocks;
+    for (size_t size : {1u, 100u, 4096u, 65536u, 300000u, 7u}) {
+        own.push_back(static_cast<char*>(malloc(16)));
+        auto* b = reinterpret_cast<char*>(store.new_block(size));
+        ASSERT_NE(b, nullptr);
+        memset(b, 'x', size);
+        blocks.push_back({b, size});
+    }
+    own.push_back(static_cast<char*>(malloc(16)));
+    EXPECT_EQ(store.block_count(), blocks.size());
+    for (auto [b, size] : blocks) {
+        EXPECT_TRUE(store.contains(b));
+        EXPECT_TRUE(store.contains(b + size / 2));
+        EXPECT_TRUE(store.contains(b + size - 1));
+    }
+    for (char* p : own) EXPECT_FALSE(store.contains(p));
+    char on_stack[4];
+    EXPECT_FALSE(store.contains(on_stack));
+
+    store.release();
+    EXPECT_EQ(store.block_count(), 0u);
+    for (char* p : own) {
+        EXPECT_FALSE(store.contains(p));
+        free(p);
+    }
+    // Usable again after a release.
+    unsigned char* again = store.new_block(10);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(store.contains(reinterpret_cast<char*>(again) + 9));
+}
+
+}  // namespace
+}  // namespace krv
