@@ -6,8 +6,10 @@
 // columns.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 
+#include "console/dates.h"
 #include "listmakr_fixtures.h"
 
 namespace {
@@ -133,6 +135,33 @@ TEST(Listing, EveryFieldOfTheFirstLineInOneColumn) {
         "README          1200   1/ 2/90   8:30:10  VOL2        Root\n" +
         std::string(55 - 10, '\n');
     EXPECT_EQ(run(Listing{}), expected);
+}
+
+TEST(Listing, EveryColumnHeadAndNamedDates) {
+    // Date style 3, "FN.EXT" names, every field of the first line.
+    auto settings = [] {
+        krv::cfg_dup_flag = 1;
+        krv::cfg_print_seconds = 1;
+        krv::cfg_print_volume = 1;
+        krv::cfg_print_subdir = 1;
+        krv::cfg_print_comment = 0;
+        krv::cfg_print_category = 0;
+        krv::cfg_date_style = 3;
+        krv::cfg_filename_style = 1;
+    };
+    const std::vector<std::string> lines =
+        reports_test::lines_of(run(Listing{settings, 1, true, "3,5,1", "0"}));
+    ASSERT_GE(lines.size(), 7u);
+    // The start string, the top margin, the title, the heads, the volume.
+    const std::time_t now = std::time(nullptr);
+    const std::tm* tm = std::localtime(&now);
+    char date[32];
+    std::snprintf(date, sizeof date, "%3u-%.3s-%2u", static_cast<unsigned>(tm->tm_mday),
+                  krv::month_names[tm->tm_mon + 1], static_cast<unsigned>(tm->tm_year % 100));
+    const std::string title = std::string("CAT.DIR File Listing") + date;
+    EXPECT_EQ(lines[3], title + std::string(80 - title.size() - 8, ' ') + "page   1");
+    EXPECT_EQ(lines[4], "  File name      Size     Last updated      Disk volume Subdirectory");
+    EXPECT_EQ(lines[6], "COMMAND.COM     25307  17-Jun-88  12:00:04  VOL1        Root");
 }
 
 TEST(Listing, TwoColumnsWithHeadersAndFormFeeds) {
