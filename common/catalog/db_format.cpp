@@ -120,13 +120,13 @@ namespace {
 constexpr size_t SLACK = 16;
 // Blocks of a reader over a text store: the first as large as asked (at
 // least 1 KB; 64 KB when nothing is asked), then 64 KB doubling up to
-// 1 MB. A block is read 256 KB at a time, so that what is parsed next is
-// still in the processor's cache and a large block for a file that turns
-// out not to be a catalog is hardly read.
+// 1 MB. The first read takes at most 64 KB, so that a large block for a
+// file that turns out not to be a catalog is hardly read; later reads
+// fill the rest of a block at once.
 constexpr size_t KEEP_SMALLEST_BLOCK = 1024;
 constexpr size_t KEEP_FIRST_BLOCK = 64 * 1024;
 constexpr size_t KEEP_LARGEST_BLOCK = 1024 * 1024;
-constexpr size_t KEEP_READ_PIECE = 256 * 1024;
+constexpr size_t KEEP_FIRST_READ = 64 * 1024;
 
 // Characters before the line feed of the line at p, within [p, end), or
 // -1 when no line feed comes within DB_TEXT_MAX + 1 bytes (the line is too
@@ -261,7 +261,7 @@ bool DbReader::fill() {
         if (end_ == size_) return true;
     }
     size_t want = size_ - end_;
-    if (keep_ && want > KEEP_READ_PIECE) want = KEEP_READ_PIECE;
+    if (keep_ && base_ + end_ == 0 && want > KEEP_FIRST_READ) want = KEEP_FIRST_READ;
     const size_t got = fread(buf_ + end_, 1, want, fp_);
     end_ += got;
     memset(buf_ + end_, 0, SLACK);  // what line_end may look at is never stale
