@@ -80,7 +80,11 @@ SplitResult Split::subdirs() {
             side = mark[d];
         }
         if (k == 0) {
-            if (write_subdir(out[side], d, name) || write_subdir(out[1 - side], 0, name))
+            // The root's disk is renumbered like any other (it stays 0 for
+            // a root on disk 0): volumes before it may have gone to the
+            // other output.
+            if (write_subdir(out[side], static_cast<uint16_t>(d - gone[side]), name) ||
+                write_subdir(out[1 - side], 0, name))
                 return SplitResult::write_error;
             continue;
         }
