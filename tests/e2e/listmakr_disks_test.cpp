@@ -123,8 +123,10 @@ public:
     }
 
     // A menu item; the first label or cover run also accepts the printer
-    // definition the prompt offers.
+    // definition the prompt offers. A label run's alignment questions are
+    // counted from here: those in the output now belong to earlier runs.
     void item(const std::string& key) {
+        if (key == "l") alignment_asked = count_of(s.t.output(), kAlignmentQuestion);
         s.t.type(key);
         if ((key == "l" || key == "c") && !s.def_read) {
             ASSERT_TRUE(s.t.wait_for("Enter/edit printer configuration file name:"));
@@ -188,13 +190,17 @@ public:
         return true;
     }
 
-    // Answers the alignment question: yes times Yes, then No.
+    // Answers the alignment question: yes times Yes, then No. The first
+    // question may be in the output already (the program asks it as soon as
+    // the answer before it is read), so each one is waited for by its number
+    // in the run, not as one more than the output holds now.
     bool alignment(int yes) {
-        const std::string q = "Do you want to print an alignment record?";
-        const size_t before = count_of(s.t.output(), q);
         for (int i = 0; i <= yes; ++i) {
-            if (!s.t.wait_until([&] { return count_of(s.t.output(), q) > before + i; }, q))
+            if (!s.t.wait_until(
+                    [&] { return count_of(s.t.output(), kAlignmentQuestion) > alignment_asked; },
+                    kAlignmentQuestion))
                 return false;
+            ++alignment_asked;
             s.t.type(i < yes ? "y" : "n");
         }
         return true;
@@ -232,6 +238,10 @@ public:
     }
 
     Session s;
+
+private:
+    static constexpr const char* kAlignmentQuestion = "Do you want to print an alignment record?";
+    size_t alignment_asked = 0;  // alignment questions of the session met so far
 };
 
 // ---- Labels ----
@@ -266,6 +276,9 @@ TEST(Labels, FiveDisksThreeAcrossWithTwoAlignmentRecords) {
     r.item("l");
     ASSERT_TRUE(r.choose_disks(""));
     ASSERT_TRUE(r.to_file("LABELS.TXT", true));
+    // The first question already shown when the answers begin, as happens
+    // whenever the program is quicker than the test.
+    ASSERT_TRUE(r.s.t.wait_for("Do you want to print an alignment record? Y"));
     ASSERT_TRUE(r.alignment(2));
     ASSERT_TRUE(r.s.back_at_menu());
     const std::string text = r.file("LABELS.TXT");
