@@ -38,16 +38,31 @@ void update_entry(FileEntry* f, const Layout& lay, const char* comment, const ch
 }
 
 // Every catalog file named name.ext gets the line's texts.
+// Order of a line's name and extension against a catalog entry's.
+int order_against(const char* name, const char* ext, const FileEntry& f) {
+    int order = strcmp(name, f.name);
+    return order != 0 ? order : strcmp(ext, f.ext);
+}
+
+// Every catalog file named name.ext gets the line's texts. The entries of
+// the name's first letter are in name and extension order, so the first
+// one that does not sort before the line is found by halving, and the
+// matches follow it.
 void update_matches(const LetterTable& letters, const char* name, const char* ext,
                     const Layout& lay, const char* comment, const char* category,
                     Counts* counts) {
     unsigned char c = static_cast<unsigned char>(name[0]);
-    for (uint32_t i = letters.first[c]; i < letters.last[c]; ++i) {
+    uint32_t lo = letters.first[c], hi = letters.last[c];
+    if (lo >= hi) return;
+    while (lo < hi) {
+        uint32_t mid = lo + (hi - lo) / 2;
+        if (order_against(name, ext, file_table[sel_index[mid]]) > 0) lo = mid + 1;
+        else hi = mid;
+    }
+    for (uint32_t i = lo; i < letters.last[c]; ++i) {
         FileEntry* f = &file_table[sel_index[i]];
-        int order = strcmp(name, f->name);
-        if (order == 0) order = strcmp(ext, f->ext);
-        if (order < 0) return;
-        if (order == 0) update_entry(f, lay, comment, category, counts);
+        if (order_against(name, ext, *f) != 0) return;
+        update_entry(f, lay, comment, category, counts);
     }
 }
 

@@ -8,7 +8,7 @@ namespace noteload {
 int read_import_line(FILE* fp, bool strip_high, char* buf) {
     int len = 0;
     while (len < IMPORT_LINE_MAX) {
-        int c = getc(fp);
+        int c = getc_unlocked(fp);  // one reader per stream: no locking
         if (c == EOF) {
             buf[len] = 0;
             return -1;  // an incomplete last line is dropped
