@@ -39,9 +39,18 @@ void update_entry(FileEntry* f, const Layout& lay, const char* comment, const ch
 
 // Every catalog file named name.ext gets the line's texts.
 // Order of a line's name and extension against a catalog entry's.
+// (Names and extensions are a few bytes long: a plain loop beats a call.)
+inline int compare_text(const char* a, const char* b) {
+    while (*a != 0 && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+}
+
 int order_against(const char* name, const char* ext, const FileEntry& f) {
-    int order = strcmp(name, f.name);
-    return order != 0 ? order : strcmp(ext, f.ext);
+    int order = compare_text(name, f.name);
+    return order != 0 ? order : compare_text(ext, f.ext);
 }
 
 // Every catalog file named name.ext gets the line's texts. The entries of
@@ -89,14 +98,14 @@ void build_index(LetterTable* letters) {
 }
 
 // Reads the whole comment file and updates the catalog.
-Counts process_file(FILE* fp, const Layout& lay, const LetterTable& letters) {
+Counts process_file(ImportReader& in, const Layout& lay, const LetterTable& letters) {
     Counts counts;
     char line[IMPORT_LINE_MAX + 1];
     char comment[FIELD_MAX + 1], category[FIELD_MAX + 1];
     char name[DB_NAME_FIELD], ext[DB_EXT_FIELD];
     scr_puts("\nProcessing...");
     int len;
-    while ((len = read_import_line(fp, lay.strip_high, line)) >= 0) {
+    while ((len = in.read_line(lay.strip_high, line)) >= 0) {
         ++counts.lines;
         if (len < lay.first_text_col) continue;
         extract_name(line, len, lay.dotted, lay.name_col, lay.ext_col, name, ext);

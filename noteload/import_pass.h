@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "catalog/catalog.h"
+#include "import_reader.h"
 
 namespace noteload {
 
@@ -48,6 +49,6 @@ void build_index(LetterTable* letters);
 
 // Reads the whole comment file, gives every matching catalog file the
 // texts of each line, and returns the counts.
-Counts process_file(FILE* fp, const Layout& lay, const LetterTable& letters);
+Counts process_file(ImportReader& in, const Layout& lay, const LetterTable& letters);
 
 }  // namespace noteload

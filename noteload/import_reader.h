@@ -12,12 +12,36 @@ inline constexpr int IMPORT_LINE_MAX = 254;
 // Characters a comment or category taken from a line holds at most.
 inline constexpr int FIELD_MAX = 64;
 
-// Reads one line into buf (room for IMPORT_LINE_MAX + 1 bytes): each byte
-// masked to 7 bits when strip_high is set, a tab turned into blanks up to
-// the next multiple-of-8 column, the line feed ending the line and not
-// kept. A line longer than IMPORT_LINE_MAX characters is cut there and the
-// rest of it is read as the next line. Returns the line's length, or -1 at
-// the end of the file; a last line without a line feed is not returned.
+// Reads a comment file line by line through a buffer of its own.
+//
+// read_line reads one line into buf (room for IMPORT_LINE_MAX + 1 bytes):
+// each byte masked to 7 bits when strip_high is set, a tab turned into
+// blanks up to the next multiple-of-8 column, the line feed ending the line
+// and not kept. A line longer than IMPORT_LINE_MAX characters is cut there
+// and the rest of it is read as the next line. Returns the line's length,
+// or -1 at the end of the file; a last line without a line feed is not
+// returned.
+class ImportReader {
+public:
+    explicit ImportReader(FILE* fp) : fp_(fp) {}
+    ImportReader(const ImportReader&) = delete;
+    ImportReader& operator=(const ImportReader&) = delete;
+
+    int read_line(bool strip_high, char* buf);
+    // Back to the first line.
+    void rewind();
+
+private:
+    bool fill();  // more bytes into the buffer; false at the end of the file
+
+    FILE* fp_;
+    char data_[65536];
+    size_t pos_ = 0;
+    size_t len_ = 0;
+};
+
+// One line of fp (see ImportReader::read_line), read without a buffer of
+// its own: for callers that read a single line.
 int read_import_line(FILE* fp, bool strip_high, char* buf);
 
 // The text of a field from column start to column end (both counted from

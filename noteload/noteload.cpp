@@ -65,12 +65,12 @@ int ask_column(const char* prompt, int32_t dflt, bool show, int32_t* col) {
 }
 
 // Shows up to 15 lines of the file and the column ruler, then rewinds it.
-void show_beginning(FILE* fp, bool strip_high) {
+void show_beginning(ImportReader& in, bool strip_high) {
     char line[IMPORT_LINE_MAX + 1];
     scr_puts("Beginning lines of comment file (and ruler):");
     scr_newline();
     for (int i = 0; i < 15; ++i) {
-        int len = read_import_line(fp, strip_high, line);
+        int len = in.read_line(strip_high, line);
         if (len < 0) break;
         for (int p = 0; p < len; ++p) {
             unsigned char c = static_cast<unsigned char>(line[p]);
@@ -82,15 +82,15 @@ void show_beginning(FILE* fp, bool strip_high) {
         scr_newline();
     }
     scr_puts("....+....1....+....2....+....3....+....4....+....5....+....6....+....7....+....8\n");
-    rewind(fp);
+    in.rewind();
 }
 
 // Asks for the layout of the comment file. Returns 1 when a prompt was
 // cancelled.
-int ask_layout(FILE* fp, Layout* lay) {
+int ask_layout(ImportReader& in, Layout* lay) {
     scr_puts("Strip high-bits from file? (Y/N): ");
     lay->strip_high = ask_yes_no(1) == 1;
-    show_beginning(fp, lay->strip_high);
+    show_beginning(in, lay->strip_high);
     scr_puts("Is input format fn.ext (Y/N): ");
     lay->dotted = ask_yes_no(-1) == 1;
 
@@ -258,12 +258,15 @@ int run(int argc, char** argv) {
                 scr_message(num_buf, 2);
             }
         }
-        if (ask_layout(fp, &lay)) {
+        static ImportReader* in;  // 64 KB of buffer: not on the stack
+        delete in;
+        in = new ImportReader(fp);
+        if (ask_layout(*in, &lay)) {
             plat::file_close(fp);
             break;
         }
         if (first_pass) build_index(&letters);
-        Counts counts = process_file(fp, lay, letters);
+        Counts counts = process_file(*in, lay, letters);
         plat::file_close(fp);
         first_pass = false;
         show_counts(counts);

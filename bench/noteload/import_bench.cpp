@@ -55,7 +55,10 @@ void BM_ImportPass(benchmark::State& state) {
     noteload::build_index(&letters);
     for (auto _ : state) {
         FILE* fp = fopen(comment_file_path().c_str(), "rb");
-        noteload::Counts c = noteload::process_file(fp, lay, letters);
+        static noteload::ImportReader* in;
+        delete in;
+        in = new noteload::ImportReader(fp);
+        noteload::Counts c = noteload::process_file(*in, lay, letters);
         benchmark::DoNotOptimize(c);
         fclose(fp);
     }
@@ -75,23 +78,27 @@ void BM_PlainRead(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_ImportPass)->Unit(benchmark::kMillisecond)->Repetitions(7);
 
 // Collects the two results to print their ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // The best of the repetitions: the machine's other work only adds.
         for (const Run& r : runs) {
-            if (r.benchmark_name() == "BM_PlainRead") plain_ = r.GetAdjustedRealTime();
-            if (r.benchmark_name() == "BM_ImportPass") pass_ = r.GetAdjustedRealTime();
+            if (r.run_type != Run::RT_Iteration) continue;
+            double t = r.GetAdjustedRealTime();
+            if (r.run_name.function_name == "BM_PlainRead" && (plain_ == 0 || t < plain_)) plain_ = t;
+            if (r.run_name.function_name == "BM_ImportPass" && (pass_ == 0 || t < pass_)) pass_ = t;
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         if (plain_ > 0)
-            printf("import per line / plain read per line: %.2f (goal: at most 5)\n", pass_ / plain_);
+            printf("import per line / plain read per line (best of 7 runs each): %.2f (goal: at most 5)\n",
+                   pass_ / plain_);
     }
 
 private:

@@ -16,6 +16,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int comment_col = data[3] % 100 - 1;
     FILE* fp = fmemopen(const_cast<uint8_t*>(data + 4), size - 4, "rb");
     if (!fp) return 0;
+    // The buffered reader and the byte-by-byte one give the same lines.
+    FILE* fp2 = fmemopen(const_cast<uint8_t*>(data + 4), size - 4, "rb");
+    if (!fp2) {
+        fclose(fp);
+        return 0;
+    }
+    static noteload::ImportReader* buffered;
+    delete buffered;
+    buffered = new noteload::ImportReader(fp2);
+    {
+        char a[noteload::IMPORT_LINE_MAX + 1], b[noteload::IMPORT_LINE_MAX + 1];
+        for (;;) {
+            int la = noteload::read_import_line(fp, strip, a);
+            int lb = buffered->read_line(strip, b);
+            if (la != lb || (la > 0 && memcmp(a, b, static_cast<size_t>(la)) != 0)) __builtin_trap();
+            if (la < 0) break;
+        }
+        rewind(fp);
+    }
     char line[noteload::IMPORT_LINE_MAX + 1];
     char field[noteload::FIELD_MAX + 1];
     char name[9], ext[4];
@@ -29,5 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         noteload::extract_field(line, len, comment_col, comment_col + 5, field);
     }
     fclose(fp);
+    fclose(fp2);
     return 0;
 }
