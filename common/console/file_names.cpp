@@ -167,7 +167,7 @@ int16_t write_line(const char* s, FILE* fp) {
     return (text_ok && end_ok) ? 0 : -1;
 }
 
-void scr_puts_n(int16_t n, uint16_t to_screen, ...) {
+void scr_puts_n(int16_t n, unsigned to_screen, ...) {
     va_list args;
     va_start(args, to_screen);
     for (int16_t i = 0; i < n; ++i) {

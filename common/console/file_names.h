@@ -69,6 +69,6 @@ char* read_line(char* buf, int16_t len, FILE* fp, uint16_t strip);
 int16_t write_line(const char* s, FILE* fp);
 
 // Writes n strings (const char*) one after the other with scr_puts.
-void scr_puts_n(int16_t n, uint16_t to_screen, ...);
+void scr_puts_n(int16_t n, unsigned to_screen, ...);  // to_screen as a 0 or 1
 
 }  // namespace krv
