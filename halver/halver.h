@@ -40,8 +40,8 @@ bool read_volumes(krv::DbReader& in, uint16_t n, krv::DiskEntry* vols);
 // The renumbering relies on the order of the tables: subdirectories by
 // disk, the file table grouped by disk 0, 1, 2 ... with the runs of the
 // subdirectories 1, 2, 3 ... in turn, archive members behind their archive
-// in the same group. An index that breaks this order (or points past its
-// table) is a read error.
+// (an entry that is no member itself) in the same group. An index that
+// breaks this order (or points past its table) is a read error.
 SplitResult split_database(krv::DbReader& in, const krv::DbHeader& h, const krv::DiskEntry* vols,
                            const uint16_t* mark, FILE* const out[2]);
 

@@ -38,6 +38,7 @@ struct Split {
     uint16_t out_subdirs[2] = {1, 1};
     uint16_t out_files[2] = {0, 0};
     uint16_t* subdir_disk = nullptr;  // disk index of every subdirectory
+    unsigned char* member_bits = nullptr;  // one bit per file entry: an archive member
     DbText comment, category;         // comment.text also holds path lines
 
     SplitResult volumes(const DiskEntry* vols);
@@ -124,7 +125,11 @@ SplitResult Split::files() {
             ++gone_subdirs[1 - side];
         }
         if (member) {
-            if (f.dir < group_start || f.dir >= i) return SplitResult::read_error;
+            // The archive stands before its members in their group and is
+            // no member itself.
+            if (f.dir < group_start || f.dir >= i || (member_bits[f.dir >> 3] >> (f.dir & 7)) & 1)
+                return SplitResult::read_error;
+            member_bits[i >> 3] |= static_cast<unsigned char>(1u << (i & 7));
             f.dir = static_cast<uint16_t>(f.dir - gone_files[side]);
             f.disk = static_cast<uint16_t>(((d - gone_disks[side]) & DB_DISK_MASK) | DB_MEMBER_BIT);
         } else {
@@ -166,10 +171,15 @@ SplitResult split_database(DbReader& in, const DbHeader& h, const DiskEntry* vol
     SplitResult r = s.volumes(vols);
     if (r != SplitResult::ok) return r;
     s.subdir_disk = static_cast<uint16_t*>(malloc((h.n_subdirs + 1u) * sizeof(uint16_t)));
-    if (!s.subdir_disk) return SplitResult::no_memory;
-    r = s.subdirs();
-    if (r == SplitResult::ok) r = s.files();
+    s.member_bits = static_cast<unsigned char*>(calloc(h.n_files / 8u + 1u, 1));
+    if (s.subdir_disk && s.member_bits) {
+        r = s.subdirs();
+        if (r == SplitResult::ok) r = s.files();
+    } else {
+        r = SplitResult::no_memory;
+    }
     free(s.subdir_disk);
+    free(s.member_bits);
     if (r == SplitResult::ok) r = s.patch();
     return r;
 }

@@ -130,27 +130,33 @@ constexpr size_t KEEP_FIRST_READ = 64 * 1024;
 
 // Characters before the line feed of the line at p, within [p, end), or
 // -1 when no line feed comes within DB_TEXT_MAX + 1 bytes (the line is too
-// long, or the bytes end in it). Catalog lines are short (a name, a
+// long, or the bytes end in it) or a zero byte comes before it: a text is
+// held zero-terminated, so a zero inside it would cut it short in memory
+// and in every file written from it. Catalog lines are short (a name, a
 // comment), so the bytes are compared 16 at a time in place instead of
 // through a call of memchr; the last group may reach into the buffer's
-// slack, and a line feed found there does not count.
+// slack (zero bytes), and what is found there does not count.
 inline long line_length(const unsigned char* p, const unsigned char* end) {
     const size_t avail = static_cast<size_t>(end - p);
     const size_t n = avail < DB_TEXT_MAX + 1u ? avail : DB_TEXT_MAX + 1u;
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
     for (size_t i = 0; i < n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, zero));
+        const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hit));
         if (m) {
             const size_t k = i + static_cast<size_t>(__builtin_ctz(m));
-            return k < n ? static_cast<long>(k) : -1;
+            return k < n && p[k] == '\n' ? static_cast<long>(k) : -1;
         }
     }
     return -1;
 #else
     const void* nl = memchr(p, '\n', n);
-    return nl ? static_cast<const unsigned char*>(nl) - p : -1;
+    if (!nl) return -1;
+    const size_t k = static_cast<size_t>(static_cast<const unsigned char*>(nl) - p);
+    return memchr(p, 0, k) ? -1 : static_cast<long>(k);
 #endif
 }
 
@@ -301,6 +307,10 @@ int DbReader::read_word(uint16_t* w) {
 }
 
 int DbReader::read_text_line(char* out, size_t max, uint16_t* len) {
+    return read_line(out, max, len, false);
+}
+
+int DbReader::read_line(char* out, size_t max, uint16_t* len, bool zero_allowed) {
     size_t n = 0;
     for (;;) {
         if (pos_ == end_ && !fill()) {
@@ -313,6 +323,10 @@ int DbReader::read_text_line(char* out, size_t max, uint16_t* len) {
         const void* nl = memchr(buf_ + pos_, '\n', look);
         if (nl) {
             size_t k = static_cast<const unsigned char*>(nl) - (buf_ + pos_);
+            if (!zero_allowed && memchr(buf_ + pos_, 0, k)) {
+                out[n] = 0;
+                return DB_READ_ERROR;
+            }
             memcpy(out + n, buf_ + pos_, k);
             n += k;
             out[n] = 0;
@@ -323,6 +337,10 @@ int DbReader::read_text_line(char* out, size_t max, uint16_t* len) {
         if (look > room) {  // more than max characters before a line feed
             memcpy(out + n, buf_ + pos_, room);
             out[max] = 0;
+            return DB_READ_ERROR;
+        }
+        if (!zero_allowed && memchr(buf_ + pos_, 0, look)) {
+            out[n] = 0;
             return DB_READ_ERROR;
         }
         memcpy(out + n, buf_ + pos_, look);
@@ -411,7 +429,9 @@ int DbReader::read_header(DbHeader* h) {
     }
     magic[n] = 0;
     if (strcmp(magic, DB_MAGIC) != 0) return DB_BAD_MAGIC;
-    if (read_text_line(h->version, DB_VERSION_MAX)) return DB_READ_ERROR;
+    // The version is only looked at for its first character and never
+    // written back (writers write their own), so any bytes will do.
+    if (read_line(h->version, DB_VERSION_MAX, nullptr, true)) return DB_READ_ERROR;
     h->release1 = h->version[0] == '1';
     if (read_word(&h->n_disks) || read_word(&h->n_subdirs) || read_word(&h->n_files))
         return DB_READ_ERROR;
@@ -421,10 +441,13 @@ int DbReader::read_header(DbHeader* h) {
 int DbReader::read_disk(DiskEntry* d) {
     memset(d->label, 0, sizeof d->label);
     // At most 11 characters; a line feed among them ends the label and is
-    // kept. An 11-character label has no terminator.
+    // kept. An 11-character label has no terminator. A zero byte is no
+    // character of a label: the label is written back as the bytes before
+    // its zero, so the copy would be shorter and every record behind it
+    // read from the wrong place.
     for (int i = 0; i < DB_LABEL_MAX; ++i) {
         unsigned char c;
-        if (read_byte(&c)) return DB_READ_ERROR;
+        if (read_byte(&c) || c == 0) return DB_READ_ERROR;
         d->label[i] = static_cast<char>(c);
         if (c == '\n') break;
     }

@@ -24,7 +24,11 @@
 // value 65535 and a marker byte 0xFF is a marker that is not a blank, so a
 // catalog of exactly 65535 entries reads like any other. A text line longer
 // than 254 characters, a version line longer than 6 and a line that ends
-// at end of file are read errors.
+// at end of file are read errors. So is a zero byte in a label or in a
+// text line (subdirectory name, comment, category): texts are held
+// zero-terminated and written back up to their zero, so such a file could
+// not be read, copied or saved as it stands. The name and extension fields
+// of a file entry are zero-terminated fields and may hold anything.
 //
 // Readers work through DbReader, which owns a read buffer over a FILE*
 // (all reads of one file go through the same reader); a reader over a
@@ -190,8 +194,8 @@ public:
     int read_word(uint16_t* w);
     int read_byte(unsigned char* c);
     int read_block(void* out, size_t n);
-    // A line of at most max characters: the text zero-terminated in out
-    // (room for max + 1), the line feed consumed.
+    // A line of at most max characters and no zero byte: the text
+    // zero-terminated in out (room for max + 1), the line feed consumed.
     int read_text_line(char* out, size_t max, uint16_t* len = nullptr);
     // Marker byte and, when it is not a blank, its line.
     int read_marked_text(DbText* t);
@@ -200,6 +204,8 @@ public:
     uint64_t consumed() const { return base_ + pos_; }
 
 private:
+    // read_text_line; zero_allowed lets zero bytes into the text.
+    int read_line(char* out, size_t max, uint16_t* len, bool zero_allowed);
     bool fill();  // false at end of file or error
     // At least n bytes in the buffer, unless the file ends first.
     void ensure(size_t n);

@@ -226,6 +226,44 @@ TEST_F(Catalog, ReadErrorNamesTheLastGoodAndFirstBadFiles) {
     expect_empty();
 }
 
+TEST_F(Catalog, ZeroByteInALabelOrATextIsAReadError) {
+    // A zero inside a label or a text line would cut it short in memory
+    // and in the saved file; the load refuses such a file.
+    const std::string desc =
+        "disk DISK1\n  dir \\SUB\n    file F.TXT 1 1990-01-01 00:00:00 comment=note\n"
+        "disk DISK2 lf\n  file G.TXT 1 1990-01-01 00:00:00 category=kind\n";
+    krvcat::Catalog cat;
+    std::string err;
+    ASSERT_TRUE(krvcat::parse_description(desc, &cat, &err)) << err;
+    const std::string whole = krvcat::catalog_bytes(cat);
+    struct Case {
+        const char* anchor;
+        int offset;
+        const char* message;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {"DISK1", 4, "nv, ns, nf = 0, -1, -1.", " "},
+        {"DISK2\n", 2, "nv, ns, nf = 1, -1, -1.", " "},
+        {"\\SUB", 1, "nv, ns, nf = 1, 0, -1.", " "},
+        {"note", 0, "nv, ns, nf = 1, 1, 0.", " "},
+        {"kind", 3, "nv, ns, nf = 1, 1, 1.", "  "},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = whole;
+        const size_t at = bytes.find(c.anchor);
+        ASSERT_NE(at, std::string::npos) << c.anchor;
+        bytes[at + c.offset] = 0;
+        std::ofstream(path("zero.dir"), std::ios::binary) << bytes;
+        plat::testing::clear_stdout();
+        load(path("zero.dir"), c.keys);
+        EXPECT_NE(out().find(std::string("Error reading database, ") + c.message),
+                  std::string::npos)
+            << c.anchor << out();
+        expect_empty();
+    }
+}
+
 TEST_F(Catalog, IndexesOutsideTheTablesAreReadErrors) {
     struct Case {
         const char* desc;

@@ -284,6 +284,58 @@ TEST(DbFormat, EveryTruncationIsAReadErrorAndGarbageNeverCrashes) {
     }
 }
 
+TEST(DbFormat, ZeroBytesInLabelsAndTextLinesAreReadErrors) {
+    // Labels and text lines are held zero-terminated and written back up
+    // to their zero, so a zero inside one is damage for every way of
+    // reading. The name and extension fields are zero-terminated fields
+    // whose bytes behind the terminator mean nothing, and the version line
+    // is never written back: zeros there are read as they stand.
+    FileEntry f{};
+    strcpy(f.name, "A");
+    strcpy(f.ext, "TXT");
+    const std::string s = written([&](FILE* fp) {
+        return write_db_header(fp, "5.05", 2, 2, 2) || write_disk(fp, disk("ELEVEN_CHAR")) ||
+               write_disk(fp, disk("SHORT\n")) || write_subdir(fp, 0, "Root") ||
+               write_subdir(fp, 1, "\\SUB") || write_file(fp, f, "comment", nullptr) ||
+               write_file(fp, f, nullptr, "category");
+    });
+    struct Case {
+        const char* anchor;  // the zero goes at the anchor's first byte + offset
+        int offset;
+        int result;
+    };
+    const Case cases[] = {
+        {"ELEVEN_CHAR", 0, DB_READ_ERROR},   // first character of an 11-character label
+        {"ELEVEN_CHAR", 5, DB_READ_ERROR},
+        {"ELEVEN_CHAR", 10, DB_READ_ERROR},  // its last
+        {"SHORT\n", 2, DB_READ_ERROR},
+        {"SHORT\n", 5, DB_READ_ERROR},       // in place of the line feed
+        {"Root", 0, DB_READ_ERROR},          // an empty-looking path
+        {"\\SUB", 2, DB_READ_ERROR},
+        {"comment", 3, DB_READ_ERROR},
+        {"comment\n", 7, DB_READ_ERROR},     // in place of the line feed
+        {"category", 7, DB_READ_ERROR},
+        {"5.05", 1, DB_OK},                  // version line
+        {"TXT", 3, DB_OK},                   // the extension's terminator stays a zero
+    };
+    for (Way way : {Way::copies, Way::views, Way::in_place}) {
+        for (const Case& c : cases) {
+            std::string bad = s;
+            const size_t at = bad.find(c.anchor);
+            ASSERT_NE(at, std::string::npos) << c.anchor;
+            bad[at + c.offset] = 0;
+            EXPECT_EQ(read_all(bad, way), c.result) << c.anchor << " + " << c.offset;
+        }
+        // Bytes behind the terminator of the name field, and an extension
+        // field without one, read as they stand.
+        std::string fields = s;
+        const size_t ext = fields.find("TXT");
+        fields.replace(ext - DB_NAME_FIELD, DB_NAME_FIELD, std::string("A\0JUNK\0\0Z", 9));
+        fields[ext + 3] = 'X';
+        EXPECT_EQ(read_all(fields, way), DB_OK);
+    }
+}
+
 TEST(DbFormat, TextsLeftInPlaceStayValidThroughEveryNewBlock) {
     // 300 entries of two longest texts (about 150 KB) read through a first
     // block of 1 KB: the reader takes several new blocks, and every text
