@@ -39,7 +39,7 @@ struct Split {
     uint16_t out_files[2] = {0, 0};
     uint16_t* subdir_disk = nullptr;  // disk index of every subdirectory
     unsigned char* member_bits = nullptr;  // one bit per file entry: an archive member
-    DbText comment, category;         // comment.text also holds path lines
+    char path[DB_TEXT_MAX + 1];
 
     SplitResult volumes(const DiskEntry* vols);
     SplitResult subdirs();
@@ -68,7 +68,7 @@ SplitResult Split::subdirs() {
     }
     for (uint32_t k = 0; k < h.n_subdirs; ++k) {
         uint16_t d;
-        char* name = comment.text;
+        char* name = path;
         if (in.read_subdir(&d, name)) return SplitResult::read_error;
         // The root of an empty catalog names disk 0, which does not exist.
         const bool empty_root = k == 0 && h.n_disks == 0;
@@ -105,9 +105,15 @@ SplitResult Split::files() {
     int32_t last_run = 0;      // the subdirectory runs come as 1, 2, 3 ...
     uint32_t group_start = 0;  // file index where the current volume began
     uint16_t side = 0;
+    // Each entry is written from the reader's buffer: the texts as views,
+    // and the block as read, so that bytes a foreign writer left behind
+    // the name's or the extension's terminator are copied too.
     FileEntry f;
+    DbTextView comment, category;
+    const unsigned char* as_read;
     for (uint32_t i = 0; i < h.n_files; ++i) {
-        if (in.read_file(&f, false, &comment, &category)) return SplitResult::read_error;
+        if (in.read_file_view(&f, false, &comment, &category, &as_read))
+            return SplitResult::read_error;
         const uint16_t d = file_disk(f);
         const bool member = is_member(f);
         if (d != cur_vol) {
@@ -138,8 +144,7 @@ SplitResult Split::files() {
         }
         ++out_files[side];
         ++gone_files[1 - side];
-        if (write_file(out[side], f, comment.present ? comment.text : nullptr,
-                       category.present ? category.text : nullptr))
+        if (write_file_view(out[side], f, as_read, comment, category))
             return SplitResult::write_error;
     }
     return SplitResult::ok;

@@ -65,8 +65,7 @@ void find_duplicates(Label* labels, uint16_t n, void (*report)(const char* label
 }
 
 MergeResult merge_tables(Input in[2], FILE* out, const char* const category[2], int* failed) {
-    DbText comment, cat;
-    char* name = comment.text;  // path lines share the comment's buffer
+    char name[DB_TEXT_MAX + 1];
     uint16_t d;
 
     *failed = 0;
@@ -90,19 +89,26 @@ MergeResult merge_tables(Input in[2], FILE* out, const char* const category[2], 
     const Shift shifts[2] = {
         {0, 0, 0},
         {disk_shift, static_cast<uint16_t>(subdirs_with_root(in[0].h) - 1), in[0].h.n_files}};
+    // Each entry is written from the reader's buffer: the texts as views,
+    // and the block as read, so that bytes a foreign writer left behind
+    // the name's or the extension's terminator are copied too.
     FileEntry f;
+    DbTextView comment, cat;
+    const unsigned char* as_read;
     for (int i = 0; i < 2; ++i) {
         *failed = i;
         const Shift& s = shifts[i];
+        DbTextView common{false, 0, nullptr};
+        if (category[i]) common = {true, static_cast<uint16_t>(strlen(category[i])), category[i]};
         for (uint32_t k = 0; k < in[i].h.n_files; ++k) {
-            if (in[i].reader->read_file(&f, false, &comment, &cat)) return MergeResult::read_error;
+            if (in[i].reader->read_file_view(&f, false, &comment, &cat, &as_read))
+                return MergeResult::read_error;
             f.disk = static_cast<uint16_t>(f.disk + s.disk);
             if (is_member(f))
                 f.dir = static_cast<uint16_t>(f.dir + s.archive);
             else if (f.dir > 0)
                 f.dir = static_cast<uint16_t>(f.dir + s.subdir);
-            const char* category_text = cat.present ? cat.text : category[i];
-            if (write_file(out, f, comment.present ? comment.text : nullptr, category_text))
+            if (write_file_view(out, f, as_read, comment, cat.present ? cat : common))
                 return MergeResult::write_error;
         }
     }

@@ -44,31 +44,37 @@ CopyResult copy_with_id_entries(DbReader& in, const DbHeader& h, FILE* out, uint
         if (write_disk(out, disk)) return CopyResult::write_error;
     }
 
-    // Room for a path line; the DbText buffers of the file loop hold one too.
-    DbText comment, category;
+    char path[DB_TEXT_MAX + 1];
     for (uint32_t i = 0; i < h.n_subdirs; ++i) {
         uint16_t d;
-        if (in.read_subdir(&d, comment.text)) return CopyResult::read_error;
-        if (write_subdir(out, d, comment.text)) return CopyResult::write_error;
+        if (in.read_subdir(&d, path)) return CopyResult::read_error;
+        if (write_subdir(out, d, path)) return CopyResult::write_error;
     }
 
     FileEntry id{};
     strcpy(id.ext, "ID");
+    const DbTextView no_text{false, 0, nullptr};
     uint32_t added = 0;
     auto insert = [&](uint16_t disk_field, uint16_t dir) {
         if (h.n_files + added + 1 > MAX_ENTRIES) return false;
         id.disk = disk_field;
         id.dir = dir;
-        if (write_file(out, id, nullptr, nullptr)) return false;
+        if (write_file_view(out, id, nullptr, no_text, no_text)) return false;
         *inserted = static_cast<uint16_t>(++added);
         return true;
     };
 
     uint16_t cur_disk = NONE;
     uint16_t cur_dir = NONE;
+    // Each entry is written from the reader's buffer: the texts as views,
+    // and the block as read, so that bytes a foreign writer left behind
+    // the name's or the extension's terminator are copied too.
     FileEntry f;
+    DbTextView comment, category;
+    const unsigned char* as_read;
     for (uint32_t i = 0; i < h.n_files; ++i) {
-        if (in.read_file(&f, false, &comment, &category)) return CopyResult::read_error;
+        if (in.read_file_view(&f, false, &comment, &category, &as_read))
+            return CopyResult::read_error;
         const uint16_t disk = file_disk(f);
         if (disk != cur_disk) {
             cur_disk = disk;
@@ -85,9 +91,7 @@ CopyResult copy_with_id_entries(DbReader& in, const DbHeader& h, FILE* out, uint
             if (f.name[0] != 0 && !insert(disk, cur_dir)) return CopyResult::write_error;
         }
         if (is_member(f)) f.dir = static_cast<uint16_t>(f.dir + added);
-        if (write_file(out, f, comment.present ? comment.text : nullptr,
-                       category.present ? category.text : nullptr))
-            return CopyResult::write_error;
+        if (write_file_view(out, f, as_read, comment, category)) return CopyResult::write_error;
     }
     return CopyResult::ok;
 }

@@ -370,13 +370,14 @@ void DbReader::ensure(size_t n) {
 // The whole entry is found in the buffer: ensure has made room for the
 // longest entry, so no refill moves the bytes of a text handed out.
 int DbReader::read_file_view(FileEntry* f, bool release1, DbTextView* comment,
-                             DbTextView* category) {
+                             DbTextView* category, const unsigned char** block) {
     Line c{nullptr, 0}, k{nullptr, 0};
     unsigned char* next = nullptr;
     if (buf_) {
         if (end_ - pos_ < FILE_ENTRY_MAX) ensure(FILE_ENTRY_MAX);
         next = take_file(buf_ + pos_, buf_ + end_, f, release1, &c, &k);
     }
+    if (block) *block = next ? buf_ + pos_ : nullptr;
     if (next)
         pos_ = static_cast<size_t>(next - buf_);
     else
@@ -525,6 +526,41 @@ int write_file(FILE* fp, const FileEntry& f, const char* comment, const char* ca
     if (write_marked(fp, comment)) return 1;
     if (release1) return 0;
     return write_marked(fp, category);
+}
+
+namespace {
+// A marker and, for a present text, the text and its line feed at p;
+// returns the end.
+inline unsigned char* put_marked(unsigned char* p, const DbTextView& t) {
+    if (!t.present) {
+        *p++ = static_cast<unsigned char>(DB_MARKER_NONE);
+        return p;
+    }
+    *p++ = static_cast<unsigned char>(DB_MARKER_TEXT);
+    memcpy(p, t.text, t.length);
+    p += t.length;
+    *p++ = '\n';
+    return p;
+}
+}  // namespace
+
+int write_file_view(FILE* fp, const FileEntry& f, const unsigned char* as_read,
+                    const DbTextView& comment, const DbTextView& category, bool release1) {
+    if ((comment.present && comment.length > DB_TEXT_MAX) ||
+        (!release1 && category.present && category.length > DB_TEXT_MAX))
+        return 1;
+    unsigned char entry[FILE_ENTRY_MAX];
+    pack_file_block(f, entry);
+    if (as_read) {
+        constexpr int name_last = DB_NAME_FIELD - 1;
+        constexpr int ext_last = DB_NAME_FIELD + DB_EXT_FIELD - 1;
+        if (memcmp(entry, as_read, name_last) == 0) entry[name_last] = as_read[name_last];
+        if (memcmp(entry + DB_NAME_FIELD, as_read + DB_NAME_FIELD, DB_EXT_FIELD - 1) == 0)
+            entry[ext_last] = as_read[ext_last];
+    }
+    unsigned char* end = put_marked(entry + DB_FILE_BLOCK, comment);
+    if (!release1) end = put_marked(end, category);
+    return write_bytes(fp, entry, static_cast<size_t>(end - entry));
 }
 
 }  // namespace krv

@@ -133,7 +133,11 @@ struct DbTextView {
 void pack_disk_block(const DiskEntry& d, unsigned char out[DB_DISK_BLOCK]);
 void unpack_disk_block(const unsigned char in[DB_DISK_BLOCK], DiskEntry* d);
 void pack_file_block(const FileEntry& f, unsigned char out[DB_FILE_BLOCK]);
-// Leaves comment and category untouched.
+// Leaves comment and category untouched. The last byte of the name and of
+// the extension field is a zero in memory whatever the file holds there,
+// so that both are always zero-terminated strings (a foreign file may fill
+// a field completely); write_file_view given the block as read writes
+// those bytes back as they were.
 void unpack_file_block(const unsigned char in[DB_FILE_BLOCK], FileEntry* f);
 
 // ---- Reading ----
@@ -179,9 +183,11 @@ public:
     // left as they are; the texts land in comment and category.
     int read_file(FileEntry* f, bool release1, DbText* comment, DbText* category);
     // The same without copying the texts: they are handed out as views
-    // into the reader's buffer (the loader copies them once, into their
-    // own blocks).
-    int read_file_view(FileEntry* f, bool release1, DbTextView* comment, DbTextView* category);
+    // into the reader's buffer, valid until the next read. *block, when
+    // asked for, points at the entry's 25 bytes as read, valid as long;
+    // with the views it goes to write_file_view for a byte-exact copy.
+    int read_file_view(FileEntry* f, bool release1, DbTextView* comment, DbTextView* category,
+                       const unsigned char** block = nullptr);
 
     // Only for a reader over a text store (else DB_READ_ERROR): the same
     // records with their texts left in the store, each zero-terminated in
@@ -234,5 +240,14 @@ int write_subdir(FILE* fp, uint16_t disk, const char* name);
 // are written as a blank marker.
 int write_file(FILE* fp, const FileEntry& f, const char* comment, const char* category,
                bool release1 = false);
+// The same from text views (an absent view is a blank marker), built in
+// one buffer and written with one call: the copies of the stream
+// utilities, which hand on what read_file_view read. as_read, when given,
+// is the entry's block as read: where f holds the characters of its name
+// or extension field as read, the field's last byte is written as read
+// too (see unpack_file_block), so a copy keeps every byte of a record it
+// does not change. A text longer than 254 characters is not written (1).
+int write_file_view(FILE* fp, const FileEntry& f, const unsigned char* as_read,
+                    const DbTextView& comment, const DbTextView& category, bool release1 = false);
 
 }  // namespace krv

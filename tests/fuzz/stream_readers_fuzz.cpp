@@ -12,7 +12,10 @@
 //   - STUBFILL's copy: when it succeeds, the output (with its file count
 //     patched) is a database of the input's disks and subdirectories and
 //     the files plus the inserted entries, and copying the output again
-//     inserts nothing and gives the same bytes.
+//     inserts nothing and gives the same bytes. A copy that inserts
+//     nothing into a "5.05" input holds the records as read: the same
+//     bytes up to the file table, the same 25-byte blocks and texts
+//     (markers other than a blank become "C").
 //   - HALVER's split: when it succeeds, both outputs are databases whose
 //     counts add up to the input's and whose indexes all stay inside
 //     their tables.
@@ -100,10 +103,42 @@ void walk_records(const std::string& db, size_t bufsize) {
     fclose(fp);
 }
 
+// A catalog as its copies must keep it: the bytes before the file table,
+// then every file entry's block and texts as read.
+std::string records(const std::string& db) {
+    FILE* fp = open_bytes(db);
+    if (!fp) __builtin_trap();
+    DbReader in(fp);
+    DbHeader h;
+    std::string r;
+    if (in.read_header(&h) != krv::DB_OK) __builtin_trap();
+    krv::DiskEntry d;
+    for (uint32_t i = 0; i < h.n_disks; ++i)
+        if (in.read_disk(&d) != krv::DB_OK) __builtin_trap();
+    char path[krv::DB_TEXT_MAX + 1];
+    uint16_t disk;
+    for (uint32_t i = 0; i < h.n_subdirs; ++i)
+        if (in.read_subdir(&disk, path) != krv::DB_OK) __builtin_trap();
+    r = db.substr(0, in.consumed());
+    krv::FileEntry f;
+    krv::DbTextView t[2];
+    const unsigned char* block;
+    for (uint32_t i = 0; i < h.n_files; ++i) {
+        if (in.read_file_view(&f, h.release1, &t[0], &t[1], &block) != krv::DB_OK) __builtin_trap();
+        r.append(reinterpret_cast<const char*>(block), krv::DB_FILE_BLOCK);
+        for (const krv::DbTextView& v : t) {
+            r += v.present ? 'C' : ' ';
+            if (v.present) r.append(v.text, v.length) += '\n';
+        }
+    }
+    fclose(fp);
+    return r;
+}
+
 // STUBFILL's copy of db into a new temporary file; the file's bytes, or
 // nothing when the copy failed.
 bool stubfill_copy(const std::string& db, size_t bufsize, std::string* out_bytes,
-                   uint16_t* inserted, DbHeader* h) {
+                   uint16_t* inserted, DbHeader* h, uint64_t* consumed = nullptr) {
     FILE* fp = open_bytes(db);
     if (!fp) return false;
     DbReader in(fp, bufsize);
@@ -116,6 +151,7 @@ bool stubfill_copy(const std::string& db, size_t bufsize, std::string* out_bytes
                 stubfill::patch_file_count(out, static_cast<uint16_t>(h->n_files + *inserted)))
                 __builtin_trap();
             *out_bytes = contents(out);
+            if (consumed) *consumed = in.consumed();
             done = true;
         }
         fclose(out);
@@ -128,7 +164,11 @@ void stubfill_checks(const std::string& db, size_t bufsize) {
     std::string first;
     uint16_t inserted = 0;
     DbHeader h;
-    if (!stubfill_copy(db, bufsize, &first, &inserted, &h)) return;
+    uint64_t consumed = 0;
+    if (!stubfill_copy(db, bufsize, &first, &inserted, &h, &consumed)) return;
+    if (inserted == 0 && db.compare(0, 14, "KORVINAL\n5.05\n") == 0 &&
+        records(db.substr(0, consumed)) != records(first))
+        __builtin_trap();
     krvcat::Catalog cat = parse_output(first);
     if (cat.disks.size() != h.n_disks || cat.subdirs.size() != h.n_subdirs ||
         cat.files.size() != uint32_t{h.n_files} + inserted)

@@ -96,7 +96,8 @@ TEST(DbFormat, LabelsOfElevenAndFewerCharacters) {
     EXPECT_STREQ(shown, "ABC        ");
 }
 
-TEST(DbFormat, FileEntryBytesAndMarkers) {
+// An archive member with every field set.
+FileEntry member_entry() {
     FileEntry f{};
     strcpy(f.name, "PKZIP");
     strcpy(f.ext, "EXE");
@@ -105,6 +106,11 @@ TEST(DbFormat, FileEntryBytesAndMarkers) {
     f.size = 0x9ABCDEF0;
     f.disk = 0x8003;
     f.dir = 0xFFFF;
+    return f;
+}
+
+TEST(DbFormat, FileEntryBytesAndMarkers) {
+    const FileEntry f = member_entry();
     std::string none = written([&](FILE* fp) { return write_file(fp, f, nullptr, nullptr); });
     ASSERT_EQ(none.size(), 27u);
     EXPECT_EQ(none.substr(25), "  ");
@@ -132,6 +138,69 @@ TEST(DbFormat, FileEntryBytesAndMarkers) {
     EXPECT_EQ(c.length, 0);
     EXPECT_TRUE(k.present);
     EXPECT_STREQ(k.text, "cat");
+}
+
+TEST(DbFormat, EntryFromViewsIsTheEntryFromTexts) {
+    const FileEntry f = member_entry();
+    const std::string t254(254, 'x');
+    auto view = [](const char* t) {
+        return t ? DbTextView{true, static_cast<uint16_t>(strlen(t)), t} : DbTextView{false, 0, nullptr};
+    };
+    const char* const texts[] = {nullptr, "", "a comment", t254.c_str()};
+    for (const char* c : texts)
+        for (const char* k : texts)
+            for (bool r1 : {false, true}) {
+                const std::string want = written([&](FILE* fp) { return write_file(fp, f, c, k, r1); });
+                EXPECT_EQ(written([&](FILE* fp) {
+                              return write_file_view(fp, f, nullptr, view(c), view(k), r1);
+                          }),
+                          want);
+            }
+    // A text no reader would take is refused.
+    const std::string t255(255, 'y');
+    FILE* sink = fopen("/dev/null", "wb");
+    EXPECT_EQ(write_file_view(sink, f, nullptr, view(t255.c_str()), view(nullptr)), 1);
+    EXPECT_EQ(write_file_view(sink, f, nullptr, view(nullptr), view(t255.c_str())), 1);
+    fclose(sink);
+}
+
+TEST(DbFormat, EntryFromTheBlockAsReadKeepsTheFieldsLastBytes) {
+    // The last byte of each field is a zero in memory; given the block as
+    // read, the writer puts back the byte the file held there, unless the
+    // field's characters were changed.
+    std::string block = written([](FILE* fp) {
+                            FileEntry f{};
+                            strcpy(f.name, "ABCDEFGH");
+                            strcpy(f.ext, "TXT");
+                            return write_file(fp, f, nullptr, nullptr);
+                        }).substr(0, DB_FILE_BLOCK);
+    block[8] = 'I';
+    block[12] = 'Y';
+    Input in(block + "  ");
+    FileEntry f{};
+    DbTextView c, k;
+    const unsigned char* as_read = nullptr;
+    ASSERT_EQ(in.reader->read_file_view(&f, false, &c, &k, &as_read), DB_OK);
+    ASSERT_NE(as_read, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(as_read), DB_FILE_BLOCK), block);
+    EXPECT_STREQ(f.name, "ABCDEFGH");
+    EXPECT_STREQ(f.ext, "TXT");
+    auto copy = [&](const FileEntry& e) {
+        return written([&](FILE* fp) { return write_file_view(fp, e, as_read, c, k); });
+    };
+    EXPECT_EQ(copy(f), block + "  ");
+    FileEntry renamed = f;
+    strcpy(renamed.name, "ABCDEFGX");
+    strcpy(renamed.ext, "ID");
+    renamed.dir = 9;
+    std::string want = block;
+    want.replace(0, 13, std::string("ABCDEFGX\0ID\0\0", 13));
+    want[23] = 9;
+    EXPECT_EQ(copy(renamed), want + "  ");
+    // A failed read hands out no block.
+    Input cut(block.substr(0, 20));
+    EXPECT_EQ(cut.reader->read_file_view(&f, false, &c, &k, &as_read), DB_READ_ERROR);
+    EXPECT_EQ(as_read, nullptr);
 }
 
 TEST(DbFormat, AllOnesAreValuesNotEndOfFile) {

@@ -1,7 +1,9 @@
-// The stream utilities' copies (STUBFILL, HALVER, JOINER) on damaged
-// input: a zero byte inside a label or a text line is a read error for
-// each of them, wherever it stands, so that no copy is reported as done
-// that would read back shorter or misaligned.
+// The stream utilities' copies (STUBFILL, HALVER, JOINER) on damaged and
+// foreign input: a zero byte inside a label or a text line is a read error
+// for each of them, wherever it stands, so that no copy is reported as
+// done that would read back shorter or misaligned; bytes that a foreign
+// writer left in the name and extension fields behind their terminators
+// are copied as read.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -195,6 +197,104 @@ TEST(StreamCopies, HalverRefusesAnArchiveIndexThatNamesAMember) {
         "disk D\n  file A.ZIP 1 1990-01-01 00:00:00\n  member M1 1 1990-01-01 00:00:00\n"
         "  member M2 1 1990-01-01 00:00:00 archive=0\n");
     EXPECT_EQ(halver_split(good).outcome, Outcome::ok);
+}
+
+// The 25-byte blocks of a catalog's file entries, as read.
+std::vector<std::string> file_blocks(const std::string& db) {
+    std::vector<std::string> blocks;
+    Source in(db);
+    EXPECT_TRUE(in.header_ok);
+    krv::DiskEntry d;
+    for (uint32_t i = 0; i < in.h.n_disks; ++i) EXPECT_EQ(in.reader->read_disk(&d), krv::DB_OK);
+    char path[krv::DB_TEXT_MAX + 1];
+    uint16_t disk;
+    for (uint32_t i = 0; i < in.h.n_subdirs; ++i)
+        EXPECT_EQ(in.reader->read_subdir(&disk, path), krv::DB_OK);
+    krv::FileEntry f;
+    krv::DbTextView c, k;
+    const unsigned char* block = nullptr;
+    for (uint32_t i = 0; i < in.h.n_files; ++i) {
+        if (in.reader->read_file_view(&f, false, &c, &k, &block) != krv::DB_OK) break;
+        blocks.emplace_back(reinterpret_cast<const char*>(block), krv::DB_FILE_BLOCK);
+    }
+    EXPECT_EQ(blocks.size(), in.h.n_files);
+    return blocks;
+}
+
+// Name and extension fields as a foreign writer may leave them: a ninth
+// name byte, a fourth extension byte, bytes behind an early terminator.
+std::string with_foreign_fields(const std::string& db) {
+    std::string s = db;
+    struct Patch {
+        const char* field;  // the 13 bytes of name and extension as written
+        const char* foreign;
+    };
+    const Patch patches[] = {
+        {"A\0\0\0\0\0\0\0\0TXT\0", "A\0junk\0\0ZTXTX"},
+        {"B\0\0\0\0\0\0\0\0DOC\0", "BCDEFGHIJDOCY"},
+        {"\0\0\0\0\0\0\0\0\0ID\0\0", "\0\0\0\0\0\0\0\0QID\0R"},  // the first .ID entry
+    };
+    for (const Patch& p : patches) {
+        const size_t at = s.find(std::string(p.field, 13));
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos) s.replace(at, 13, std::string(p.foreign, 13));
+    }
+    return s;
+}
+
+TEST(StreamCopies, NameAndExtensionFieldsAreCopiedAsRead) {
+    const std::string foreign = with_foreign_fields(catalog_bytes(kCatalog));
+    ASSERT_NE(foreign, catalog_bytes(kCatalog));
+    // Nothing to insert, nothing to renumber: the copies are the input.
+    const Copy stub = stubfill_copy(foreign);
+    ASSERT_EQ(stub.outcome, Outcome::ok);
+    EXPECT_EQ(stub.outputs[0], foreign);
+    const Copy half = halver_split(foreign);
+    ASSERT_EQ(half.outcome, Outcome::ok);
+    EXPECT_EQ(half.outputs[0], foreign);
+    // The merge renumbers its second half: its name and extension fields
+    // are still the input's, both times.
+    const Copy merged = joiner_merge(foreign);
+    ASSERT_EQ(merged.outcome, Outcome::ok);
+    const std::vector<std::string> in = file_blocks(foreign), out = file_blocks(merged.outputs[0]);
+    ASSERT_EQ(out.size(), 2 * in.size());
+    for (size_t i = 0; i < out.size(); ++i)
+        EXPECT_EQ(out[i].substr(0, 13), in[i % in.size()].substr(0, 13)) << "entry " << i;
+
+    // In memory the fields stay zero-terminated strings.
+    Source src(foreign);
+    krv::DiskEntry d;
+    char path[krv::DB_TEXT_MAX + 1];
+    uint16_t disk;
+    for (uint32_t i = 0; i < src.h.n_disks; ++i) ASSERT_EQ(src.reader->read_disk(&d), krv::DB_OK);
+    for (uint32_t i = 0; i < src.h.n_subdirs; ++i)
+        ASSERT_EQ(src.reader->read_subdir(&disk, path), krv::DB_OK);
+    krv::FileEntry f;
+    krv::DbText c, k;
+    const char* const fields[][2] = {{"", "ID"}, {"A", "TXT"}, {"", "ID"}, {"BCDEFGHI", "DOC"}};
+    for (const auto& want : fields) {
+        ASSERT_EQ(src.reader->read_file(&f, false, &c, &k), krv::DB_OK);
+        EXPECT_STREQ(f.name, want[0]);
+        EXPECT_STREQ(f.ext, want[1]);
+    }
+}
+
+TEST(StreamCopies, AFieldTheCopyChangesIsWrittenZeroFilled) {
+    // The placeholder that STUBFILL turns into a volume's .ID entry: its
+    // new name and extension are written zero-filled, whatever followed
+    // the old ones.
+    std::string db = catalog_bytes(
+        "disk D\n  file DUMMY_EN.TRY 5 1990-01-01 00:00:00 comment=kept\n"
+        "  file F.TXT 1 1990-01-01 00:00:00\n");
+    const size_t at = db.find("DUMMY_EN");
+    ASSERT_NE(at, std::string::npos);
+    db[at + 12] = 'Z';  // the extension's terminator
+    const Copy stub = stubfill_copy(db);
+    ASSERT_EQ(stub.outcome, Outcome::ok);
+    const std::vector<std::string> blocks = file_blocks(stub.outputs[0]);
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0].substr(0, 13), std::string("\0\0\0\0\0\0\0\0\0ID\0\0", 13));
+    EXPECT_NE(stub.outputs[0].find("Ckept\n"), std::string::npos);
 }
 
 }  // namespace
