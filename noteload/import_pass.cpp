@@ -38,19 +38,25 @@ void update_entry(FileEntry* f, const Layout& lay, const char* comment, const ch
 }
 
 // Every catalog file named name.ext gets the line's texts.
-// Order of a line's name and extension against a catalog entry's.
-// (Names and extensions are a few bytes long: a plain loop beats a call.)
-inline int compare_text(const char* a, const char* b) {
-    while (*a != 0 && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+// A name of at most 8 characters (or an extension of at most 3) as a
+// number whose order is the text's byte order: the bytes big-endian, the
+// rest zero.
+uint64_t pack_text(const char* s, int max) {
+    uint64_t v = 0;
+    int i = 0;
+    for (; i < max && s[i] != 0; ++i) v = (v << 8) | static_cast<unsigned char>(s[i]);
+    return v << (8 * (max - i));
 }
 
-int order_against(const char* name, const char* ext, const FileEntry& f) {
-    int order = compare_text(name, f.name);
-    return order != 0 ? order : compare_text(ext, f.ext);
+LetterTable::Key key_of(const char* name, const char* ext) {
+    return {pack_text(name, 8), static_cast<uint32_t>(pack_text(ext, 3))};
+}
+
+// Negative, 0 or positive as a sorts before, with or after b.
+int order_of(const LetterTable::Key& a, const LetterTable::Key& b) {
+    if (a.name != b.name) return a.name < b.name ? -1 : 1;
+    if (a.ext != b.ext) return a.ext < b.ext ? -1 : 1;
+    return 0;
 }
 
 // Every catalog file named name.ext gets the line's texts. The entries of
@@ -63,16 +69,14 @@ void update_matches(const LetterTable& letters, const char* name, const char* ex
     unsigned char c = static_cast<unsigned char>(name[0]);
     uint32_t lo = letters.first[c], hi = letters.last[c];
     if (lo >= hi) return;
+    const LetterTable::Key key = key_of(name, ext);
     while (lo < hi) {
         uint32_t mid = lo + (hi - lo) / 2;
-        if (order_against(name, ext, file_table[sel_index[mid]]) > 0) lo = mid + 1;
+        if (order_of(key, letters.keys[mid]) > 0) lo = mid + 1;
         else hi = mid;
     }
-    for (uint32_t i = lo; i < letters.last[c]; ++i) {
-        FileEntry* f = &file_table[sel_index[i]];
-        if (order_against(name, ext, *f) != 0) return;
-        update_entry(f, lay, comment, category, counts);
-    }
+    for (uint32_t i = lo; i < letters.last[c] && order_of(key, letters.keys[i]) == 0; ++i)
+        update_entry(&file_table[sel_index[i]], lay, comment, category, counts);
 }
 
 }  // namespace
@@ -94,6 +98,11 @@ void build_index(LetterTable* letters) {
         unsigned char c = static_cast<unsigned char>(file_table[sel_index[i]].name[0]);
         if (letters->last[c] < letters->first[c]) letters->first[c] = i;
         letters->last[c] = static_cast<uint16_t>(i + 1);
+    }
+    letters->keys.resize(n_files);
+    for (uint16_t i = 0; i < n_files; ++i) {
+        const FileEntry& f = file_table[sel_index[i]];
+        letters->keys[i] = key_of(f.name, f.ext);
     }
 }
 

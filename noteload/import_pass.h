@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "catalog/catalog.h"
 #include "import_reader.h"
@@ -38,6 +39,14 @@ struct Counts {
 struct LetterTable {
     uint16_t first[256];
     uint16_t last[256];
+    // The name and extension of each entry of sel_index, in its order,
+    // packed so that comparing the numbers compares the texts byte by
+    // byte: the lookups then read one small array instead of the table.
+    struct Key {
+        uint64_t name;
+        uint32_t ext;
+    };
+    std::vector<Key> keys;
 };
 
 // Ends the program after "Out of memory" (nothing is saved).
