@@ -45,7 +45,8 @@ uint64_t pack_text(const char* s, int max) {
     uint64_t v = 0;
     int i = 0;
     for (; i < max && s[i] != 0; ++i) v = (v << 8) | static_cast<unsigned char>(s[i]);
-    return v << (8 * (max - i));
+    for (; i < max; ++i) v <<= 8;
+    return v;
 }
 
 LetterTable::Key key_of(const char* name, const char* ext) {
