@@ -6,6 +6,8 @@
 // the summary prints load time / raw read time. Goal: at most 3.
 #include <benchmark/benchmark.h>
 
+#include "best_time.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -156,17 +158,6 @@ void BM_ReadBytes(benchmark::State& state) {
 BENCHMARK(BM_LoadCatalog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond);
 
-double best_time(void (*fn)(), void (*prepare)() = nullptr) {
-    double best = 1e9;
-    for (int run = 0; run < 9; ++run) {
-        if (prepare) prepare();
-        const auto t0 = std::chrono::steady_clock::now();
-        fn();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-    }
-    return best;
-}
 
 }  // namespace
 
@@ -176,9 +167,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     setup_catalog();
-    const double load = best_time(load_catalog, release);
-    const double raw = best_time(read_raw);
-    const double parse = best_time(parse_only);
+    const double load = best_time(load_catalog, 9, release);
+    const double raw = best_time(read_raw, 9);
+    const double parse = best_time(parse_only, 9);
     std::printf("\nLoading %u files with comments and categories / reading the file's bytes"
                 " (best of 9 runs each):\n  load %8.3f ms  read %8.3f ms  ratio %.2f (goal <= 3)\n"
                 "  of which the record reader alone %8.3f ms  ratio %.2f; the rest is the\n"

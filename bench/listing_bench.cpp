@@ -8,6 +8,8 @@
 // LISTMAKR's report routines are compiled into this benchmark.
 #include <benchmark/benchmark.h>
 
+#include "best_time.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -186,16 +188,6 @@ void BM_SnprintfLines(benchmark::State& state) {
 BENCHMARK(BM_ListAllFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnprintfLines)->Unit(benchmark::kMillisecond);
 
-double best_time(void (*fn)()) {
-    double best = 1e9;
-    for (int run = 0; run < 7; ++run) {
-        const auto t0 = std::chrono::steady_clock::now();
-        fn();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-    }
-    return best;
-}
 
 }  // namespace
 
@@ -205,8 +197,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     prepare();
-    const double listing = best_time(list_all);
-    const double baseline = best_time(format_lines);
+    const double listing = best_time(list_all, 7);
+    const double baseline = best_time(format_lines, 7);
     std::printf("\nSelecting, sorting (keys 3, 5, 1) and listing %u files (%u lines) / formatting"
                 " as many lines with snprintf (best of 7 runs each):\n"
                 "  listing %8.3f ms  snprintf %8.3f ms  ratio %.2f (goal <= 4)\n",

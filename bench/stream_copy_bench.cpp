@@ -16,6 +16,8 @@
 // summary prints routine time / plain copy time for each. Goal: at most 2.
 #include <benchmark/benchmark.h>
 
+#include "best_time.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -236,16 +238,6 @@ BENCHMARK(BM_Halver)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopyOfTwo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Joiner)->Unit(benchmark::kMillisecond);
 
-double best_time(void (*fn)()) {
-    double best = 1e9;
-    for (int run = 0; run < 9; ++run) {
-        const auto t0 = std::chrono::steady_clock::now();
-        fn();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-    }
-    return best;
-}
 
 }  // namespace
 
@@ -254,14 +246,14 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double plain = best_time(copy_whole);
-    const double plain_two = best_time(copy_both);
+    const double plain = best_time(copy_whole, 9);
+    const double plain_two = best_time(copy_both, 9);
     struct Row {
         const char* name;
         double routine, baseline;
-    } rows[] = {{"STUBFILL copy_with_id_entries", best_time(run_stubfill), plain},
-                {"HALVER split_database, two outputs", best_time(run_halver), plain},
-                {"JOINER merge of 32768 + 32767", best_time(run_joiner), plain_two}};
+    } rows[] = {{"STUBFILL copy_with_id_entries", best_time(run_stubfill, 9), plain},
+                {"HALVER split_database, two outputs", best_time(run_halver, 9), plain},
+                {"JOINER merge of 32768 + 32767", best_time(run_joiner, 9), plain_two}};
     std::printf("\nCopy routines on %u file entries / plain buffered copy of the same bytes"
                 " (best of 9 runs each):\n",
                 static_cast<unsigned>(kEntries));
