@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "catalog/db_format.h"
 #include "catdesc.h"
 
 namespace {
@@ -20,6 +21,14 @@ std::string round_trip(const krvcat::Catalog& cat) {
     std::string error;
     if (!krvcat::parse_description(krvcat::describe(cat), &again, &error)) __builtin_trap();
     return krvcat::catalog_bytes(again);
+}
+
+bool has_short_raw_label(const krvcat::Catalog& cat) {
+    for (const krvcat::Disk& d : cat.disks)
+        if (d.label.size() < static_cast<size_t>(krv::DB_LABEL_MAX) &&
+            (d.label.empty() || d.label.back() != '\n'))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -34,9 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string bytes = krvcat::catalog_bytes(cat);
         krvcat::Catalog read;
         if (!krvcat::read_catalog_bytes(bytes, &read, &error)) {
-            // Only header counts that claim more records than written (a
-            // damaged catalog on purpose) may fail to read back.
-            if (!cat.header_disks && !cat.header_subdirs && !cat.header_files) __builtin_trap();
+            // Only a catalog damaged on purpose may fail to read back:
+            // header counts that claim more records than written, or a raw
+            // label shorter than 11 characters (the reader takes the bytes
+            // behind it for the rest of the label).
+            if (!cat.header_disks && !cat.header_subdirs && !cat.header_files &&
+                !has_short_raw_label(cat))
+                __builtin_trap();
         } else if (round_trip(read) != krvcat::catalog_bytes(read)) {
             __builtin_trap();
         }

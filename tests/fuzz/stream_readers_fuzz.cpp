@@ -15,7 +15,8 @@
 //     inserts nothing and gives the same bytes. A copy that inserts
 //     nothing into a "5.05" input holds the records as read: the same
 //     bytes up to the file table, the same 25-byte blocks and texts
-//     (markers other than a blank become "C").
+//     (markers other than a blank become "C"; a DUMMY_EN.TRY placeholder
+//     may have become its volume's .ID entry).
 //   - HALVER's split: when it succeeds, both outputs are databases whose
 //     counts add up to the input's and whose indexes all stay inside
 //     their tables.
@@ -104,13 +105,19 @@ void walk_records(const std::string& db, size_t bufsize) {
 }
 
 // A catalog as its copies must keep it: the bytes before the file table,
-// then every file entry's block and texts as read.
-[[maybe_unused]] std::string records(const std::string& db) {
+// then every file entry's 25-byte block and its texts as read.
+struct Records {
+    std::string head;
+    std::vector<std::string> blocks;
+    std::vector<std::string> texts;
+};
+
+Records records(const std::string& db) {
     FILE* fp = open_bytes(db);
     if (!fp) __builtin_trap();
     DbReader in(fp);
     DbHeader h;
-    std::string r;
+    Records r;
     if (in.read_header(&h) != krv::DB_OK) __builtin_trap();
     krv::DiskEntry d;
     for (uint32_t i = 0; i < h.n_disks; ++i)
@@ -119,20 +126,47 @@ void walk_records(const std::string& db, size_t bufsize) {
     uint16_t disk;
     for (uint32_t i = 0; i < h.n_subdirs; ++i)
         if (in.read_subdir(&disk, path) != krv::DB_OK) __builtin_trap();
-    r = db.substr(0, in.consumed());
+    r.head = db.substr(0, in.consumed());
     krv::FileEntry f;
     krv::DbTextView t[2];
     const unsigned char* block;
     for (uint32_t i = 0; i < h.n_files; ++i) {
         if (in.read_file_view(&f, h.release1, &t[0], &t[1], &block) != krv::DB_OK) __builtin_trap();
-        r.append(reinterpret_cast<const char*>(block), krv::DB_FILE_BLOCK);
+        r.blocks.emplace_back(reinterpret_cast<const char*>(block), krv::DB_FILE_BLOCK);
+        std::string texts;
         for (const krv::DbTextView& v : t) {
-            r += v.present ? 'C' : ' ';
-            if (v.present) r.append(v.text, v.length) += '\n';
+            texts += v.present ? 'C' : ' ';
+            if (v.present) texts.append(v.text, v.length) += '\n';
         }
+        r.texts.push_back(texts);
     }
     fclose(fp);
     return r;
+}
+
+// The block of a DUMMY_EN.TRY placeholder, and what it is when STUBFILL
+// has made it its volume's .ID entry: name and extension fields replaced,
+// every other byte kept.
+bool is_placeholder_block(const std::string& b) {
+    return b.compare(0, krv::DB_NAME_FIELD - 1, "DUMMY_EN") == 0 &&
+           b.compare(krv::DB_NAME_FIELD, krv::DB_EXT_FIELD - 1, "TRY") == 0;
+}
+std::string as_id_block(std::string b) {
+    static const char fields[krv::DB_NAME_FIELD + krv::DB_EXT_FIELD] = {0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                                       'I', 'D', 0, 0};
+    b.replace(0, sizeof fields, fields, sizeof fields);
+    return b;
+}
+
+// A copy that inserted nothing keeps every record as read; only a
+// placeholder may have become an .ID entry.
+void expect_records_kept(const Records& in, const Records& out) {
+    if (in.head != out.head || in.texts != out.texts || in.blocks.size() != out.blocks.size())
+        __builtin_trap();
+    for (size_t i = 0; i < in.blocks.size(); ++i)
+        if (in.blocks[i] != out.blocks[i] &&
+            !(is_placeholder_block(in.blocks[i]) && out.blocks[i] == as_id_block(in.blocks[i])))
+            __builtin_trap();
 }
 
 // STUBFILL's copy of db into a new temporary file; the file's bytes, or
@@ -166,7 +200,8 @@ void stubfill_checks(const std::string& db, size_t bufsize) {
     DbHeader h;
     uint64_t consumed = 0;
     if (!stubfill_copy(db, bufsize, &first, &inserted, &h, &consumed)) return;
-    (void)consumed;
+    if (inserted == 0 && db.compare(0, 14, "KORVINAL\n5.05\n") == 0)
+        expect_records_kept(records(db.substr(0, consumed)), records(first));
     krvcat::Catalog cat = parse_output(first);
     if (cat.disks.size() != h.n_disks || cat.subdirs.size() != h.n_subdirs ||
         cat.files.size() != uint32_t{h.n_files} + inserted)

@@ -21,11 +21,14 @@
 //                                any description that has records;
 //                                noroot writes none. Both go before the
 //                                first dir line.
-//   disk LABEL [lf] [total=N] [free=N] [files=N] [subdirs=N]
+//   disk LABEL [lf|raw] [total=N] [free=N] [files=N] [subdirs=N]
 //        [date=D] [boot=C]       a disk entry. The label (at most 11
 //                                characters) is stored padded with blanks
 //                                to 11, or with lf as the text and a line
-//                                feed. files and subdirs default to the
+//                                feed, or with raw as the text alone (a
+//                                damaged entry when shorter than 11: a
+//                                reader takes the bytes behind it for the
+//                                rest of the label). files and subdirs default to the
 //                                number of file and dir lines of this
 //                                disk; boot defaults to N, the rest to 0.
 //   dir PATH [disk=N]            a subdirectory entry on the current disk
