@@ -179,28 +179,36 @@ Load read_tables(DbReader& in, const DbHeader& h, LoadState& st, int32_t* bad_di
         if (subdir_disks[i] >= disk_limit) return Load::read_error;
         st.ns = i;
     }
-    // The tables and counts in locals: the texts' bytes written in place
-    // would otherwise make the compiler fetch them again for every entry.
+    // The file table is read a batch at a time and each batch checked
+    // while it is fresh in the cache; the first entry that fails, in a
+    // check or in the read, is the one the message names. The tables and
+    // counts in locals: the texts' bytes written in place would otherwise
+    // make the compiler fetch them again for every entry.
+    constexpr uint32_t BATCH = 256;
     FileEntry* const files = file_table;
     const uint16_t* const disks_of = subdir_disks;
     const uint16_t nd = h.n_disks, ns = h.n_subdirs;
     int32_t bad = -1;
-    for (uint16_t i = 0; i < h.n_files; ++i) {
-        st.nf = i;
-        FileEntry& f = files[i];
-        // A short entry shows as empty in the read-error message, never as
-        // what an earlier catalog left in the table.
-        memset(&f, 0, sizeof f);
-        if (in.read_file_texts(&f, h.release1, &f.comment, &f.category)) return failed();
-        const uint16_t disk = file_disk(f);
-        if (disk >= nd) return Load::read_error;
-        if (is_member(f)) {
-            // The archive comes before its members and is not a member.
-            if (f.dir >= i || is_member(files[f.dir])) return Load::read_error;
-        } else if (f.dir >= ns) {
-            return Load::read_error;
-        } else if (bad < 0 && f.dir > 0 && disks_of[f.dir] != disk) {
-            bad = disk;
+    for (uint32_t start = 0; start < h.n_files; start += BATCH) {
+        const uint32_t want = h.n_files - start < BATCH ? h.n_files - start : BATCH;
+        const uint32_t got = in.read_file_table(files + start, want, h.release1);
+        for (uint32_t i = start; i < start + got; ++i) {
+            st.nf = static_cast<int32_t>(i);
+            const FileEntry& f = files[i];
+            const uint16_t disk = file_disk(f);
+            if (disk >= nd) return Load::read_error;
+            if (is_member(f)) {
+                // The archive comes before its members and is not a member.
+                if (f.dir >= i || is_member(files[f.dir])) return Load::read_error;
+            } else if (f.dir >= ns) {
+                return Load::read_error;
+            } else if (bad < 0 && f.dir > 0 && disks_of[f.dir] != disk) {
+                bad = disk;
+            }
+        }
+        if (got < want) {
+            st.nf = static_cast<int32_t>(start + got);
+            return failed();
         }
     }
     *bad_disk = bad;

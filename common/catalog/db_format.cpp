@@ -1,9 +1,10 @@
 // Record readers and writers of the catalog database file (db_format.h).
 //
 // DbReader keeps its own buffer over the FILE* and reads it in large
-// pieces; records are taken from the buffer in place and lines found 16
-// bytes at a time, so that loading a catalog costs little more than
-// reading its bytes.
+// pieces; records are taken from the buffer in place, and the two text
+// lines of a file entry are found together from one look at the 64 bytes
+// behind its block (16 bytes at a time for longer lines), so that loading
+// a catalog costs little more than reading its bytes.
 #include "catalog/db_format.h"
 
 #include <cstdlib>
@@ -188,14 +189,71 @@ inline unsigned char* take_marked(unsigned char* p, unsigned char* end, Line* li
     return take_line(p, end, line);
 }
 
+#if defined(__SSE2__)
+// Bit i set when q[i] is a line feed or a zero byte, for the 64 bytes at q.
+inline uint64_t stop_bits(const unsigned char* q) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    uint64_t m = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16 * i));
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, zero));
+        m |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * i);
+    }
+    return m;
+}
+
+// A marker at q[*at] and its text, found among the stop bits of the 64
+// bytes at q; *at moves past them. False when the text does not end
+// there cleanly.
+inline bool take_marked_in(unsigned char* q, uint64_t stops, unsigned* at, Line* line) {
+    const unsigned m = *at;
+    if (m >= 64) return false;
+    if (q[m] == static_cast<unsigned char>(DB_MARKER_NONE)) {
+        *at = m + 1;
+        return true;
+    }
+    const uint64_t after = stops & ~((uint64_t{2} << m) - 1);  // stops past the marker
+    if (!after) return false;
+    const unsigned k = static_cast<unsigned>(__builtin_ctzll(after));
+    if (q[k] != '\n') return false;
+    line->text = q + m + 1;
+    line->length = k - m - 1;
+    *at = k + 1;
+    return true;
+}
+
+// The markers and texts of an entry whose texts end within the 64 bytes at
+// q (the usual case): both found from one look at those bytes. Returns
+// the end of the entry, or null when they do not end there cleanly (the
+// caller then takes them one by one, which also tells the errors).
+inline unsigned char* take_texts_in_window(unsigned char* q, bool release1, Line* comment,
+                                           Line* category) {
+    const uint64_t stops = stop_bits(q);
+    unsigned at = 0;
+    if (!take_marked_in(q, stops, &at, comment)) return nullptr;
+    if (!release1 && !take_marked_in(q, stops, &at, category)) return nullptr;
+    return q + at;
+}
+#endif
+
 // A file entry: the 25-byte block into *f, the comment line and, unless
 // release1, the category line.
 inline unsigned char* take_file(unsigned char* p, unsigned char* end, FileEntry* f, bool release1,
                                 Line* comment, Line* category) {
-    *comment = *category = Line{nullptr, 0};
+    comment->text = category->text = nullptr;
+    comment->length = category->length = 0;
     if (end - p < DB_FILE_BLOCK) return nullptr;
     unpack_file_fields(p, f);
-    p = take_marked(p + DB_FILE_BLOCK, end, comment);
+    p += DB_FILE_BLOCK;
+#if defined(__SSE2__)
+    if (end - p >= 64) {
+        if (unsigned char* next = take_texts_in_window(p, release1, comment, category)) return next;
+        comment->text = category->text = nullptr;
+        comment->length = category->length = 0;
+    }
+#endif
+    p = take_marked(p, end, comment);
     if (p && !release1) p = take_marked(p, end, category);
     return p;
 }
@@ -398,6 +456,27 @@ int DbReader::read_file_texts(FileEntry* f, bool release1, char** comment, char*
     *comment = terminated(c);
     *category = terminated(k);
     return DB_OK;
+}
+
+uint32_t DbReader::read_file_table(FileEntry* files, uint32_t count, bool release1) {
+    for (uint32_t i = 0; i < count; ++i) {
+        FileEntry& f = files[i];
+        if (keep_ && end_ - pos_ < FILE_ENTRY_MAX) ensure(FILE_ENTRY_MAX);
+        unsigned char* const p = buf_ + pos_;
+        unsigned char* const end = buf_ + end_;
+        Line c, k;
+        unsigned char* const next = keep_ ? take_file(p, end, &f, release1, &c, &k) : nullptr;
+        if (!next) {
+            // What the failed entry shows: its block when it was there.
+            if (!keep_ || end - p < DB_FILE_BLOCK) memset(&f, 0, sizeof f);
+            f.comment = f.category = nullptr;
+            return i;
+        }
+        pos_ = static_cast<size_t>(next - buf_);
+        f.comment = terminated(c);
+        f.category = terminated(k);
+    }
+    return count;
 }
 
 int DbReader::read_subdir_text(uint16_t* disk, char** name) {

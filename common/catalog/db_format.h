@@ -195,6 +195,12 @@ public:
     // text of a failed read, is null.
     int read_file_texts(FileEntry* f, bool release1, char** comment, char** category);
     int read_subdir_text(uint16_t* disk, char** name);
+    // Up to count file entries into files[0, count) as read_file_texts
+    // reads them, each with its texts in its comment and category. Returns
+    // the number read completely; when that is less than count, the entry
+    // behind them failed to read: it holds its block as read, or zeros
+    // when the block was missing, and no texts.
+    uint32_t read_file_table(FileEntry* files, uint32_t count, bool release1);
 
     // Lower-level pieces, for readers that walk a file in their own way.
     int read_word(uint16_t* w);

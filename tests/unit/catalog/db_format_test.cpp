@@ -279,14 +279,17 @@ TEST(DbFormat, HeaderMagicAndVersionRules) {
     EXPECT_TRUE(h.release1);
 }
 
-// The three ways of reading the file entries: copies, views into the
-// buffer, texts left in place in a text store.
-enum class Way { copies, views, in_place };
+// The ways of reading the file entries: copies, views into the buffer,
+// texts left in place in a text store (one entry at a time, or the whole
+// table at once as the loader reads it).
+enum class Way { copies, views, in_place, table };
+constexpr Way kAllWays[] = {Way::copies, Way::views, Way::in_place, Way::table};
 
 // Reads a whole catalog the way every reader does; DB_OK or the first error.
 int read_all(const std::string& bytes, Way way = Way::copies) {
     TextStore store;
-    Input in(bytes, way == Way::in_place ? &store : nullptr);
+    const bool kept = way == Way::in_place || way == Way::table;
+    Input in(bytes, kept ? &store : nullptr);
     DbHeader h;
     int r = in.reader->read_header(&h);
     if (r) return r;
@@ -295,11 +298,19 @@ int read_all(const std::string& bytes, Way way = Way::copies) {
         if (in.reader->read_disk(&d)) return DB_READ_ERROR;
     uint16_t disk;
     char name[DB_TEXT_MAX + 1];
-    char* kept;
+    char* kept_name;
     for (uint32_t i = 0; i < h.n_subdirs; ++i)
-        if (way == Way::in_place ? in.reader->read_subdir_text(&disk, &kept)
-                                 : in.reader->read_subdir(&disk, name))
+        if (kept ? in.reader->read_subdir_text(&disk, &kept_name)
+                 : in.reader->read_subdir(&disk, name))
             return DB_READ_ERROR;
+    if (way == Way::table) {
+        std::vector<FileEntry> files(h.n_files + 1u);
+        const uint32_t got = in.reader->read_file_table(files.data(), h.n_files, h.release1);
+        for (uint32_t i = 0; i < got; ++i)
+            if (files[i].comment && strcmp(files[i].comment, "comment") != 0) return -1;
+        if (got < h.n_files && (files[got].comment || files[got].category)) return -2;
+        return got == h.n_files ? DB_OK : DB_READ_ERROR;
+    }
     FileEntry f;
     DbText c, k;
     DbTextView cv, kv;
@@ -314,6 +325,7 @@ int read_all(const std::string& bytes, Way way = Way::copies) {
                 if (cv.present && std::string(cv.text, cv.length) != "comment") return -1;
                 break;
             case Way::in_place:
+            case Way::table:  // read above
                 if (in.reader->read_file_texts(&f, h.release1, &ck, &kk)) return DB_READ_ERROR;
                 if (ck && strcmp(ck, "comment") != 0) return -1;
                 break;
@@ -331,7 +343,7 @@ TEST(DbFormat, EveryTruncationIsAReadErrorAndGarbageNeverCrashes) {
                write_subdir(fp, 1, "\\SUB") || write_file(fp, f, "comment", nullptr) ||
                write_file(fp, f, nullptr, "category");
     });
-    for (Way way : {Way::copies, Way::views, Way::in_place}) {
+    for (Way way : kAllWays) {
         ASSERT_EQ(read_all(s, way), DB_OK);
         for (size_t n = 0; n < s.size(); ++n) {
             EXPECT_EQ(read_all(s.substr(0, n), way), DB_READ_ERROR) << "cut at " << n;
@@ -344,9 +356,10 @@ TEST(DbFormat, EveryTruncationIsAReadErrorAndGarbageNeverCrashes) {
         std::string g = s.substr(0, 14);
         size_t n = rng() % 600;
         for (size_t i = 0; i < n; ++i) g += static_cast<char>(rng());
-        // The three ways agree on every input (and must simply return).
+        // The ways agree on every input (and must simply return).
         const int v = read_all(g, Way::views);
         EXPECT_EQ(read_all(g, Way::in_place), v);
+        EXPECT_EQ(read_all(g, Way::table), v);
         if (v != -1) {
             EXPECT_EQ(read_all(g), v);
         }
@@ -387,13 +400,20 @@ TEST(DbFormat, ZeroBytesInLabelsAndTextLinesAreReadErrors) {
         {"5.05", 1, DB_OK},                  // version line
         {"TXT", 3, DB_OK},                   // the extension's terminator stays a zero
     };
-    for (Way way : {Way::copies, Way::views, Way::in_place}) {
+    // Without and with bytes behind the last entry (never read): entries
+    // near the end of the data and entries with plenty of bytes behind
+    // them are found in different ways.
+    const std::string tails[] = {"", std::string(100, 'x')};
+    for (Way way : kAllWays) {
         for (const Case& c : cases) {
-            std::string bad = s;
-            const size_t at = bad.find(c.anchor);
-            ASSERT_NE(at, std::string::npos) << c.anchor;
-            bad[at + c.offset] = 0;
-            EXPECT_EQ(read_all(bad, way), c.result) << c.anchor << " + " << c.offset;
+            for (const std::string& tail : tails) {
+                std::string bad = s + tail;
+                const size_t at = bad.find(c.anchor);
+                ASSERT_NE(at, std::string::npos) << c.anchor;
+                bad[at + c.offset] = 0;
+                EXPECT_EQ(read_all(bad, way), c.result)
+                    << c.anchor << " + " << c.offset << " tail " << tail.size();
+            }
         }
         // Bytes behind the terminator of the name field, and an extension
         // field without one, read as they stand.
@@ -466,22 +486,27 @@ TEST(DbFormat, TextsInPlaceFollowTheLineRules) {
     };
     const std::string block = written([&](FILE* fp) { return write_file(fp, f, nullptr, nullptr); })
                                   .substr(0, DB_FILE_BLOCK);
+    // Each case also with 300 bytes behind it (never read, no line feed):
+    // an entry with 64 bytes or more behind its block has both its lines
+    // found at once, and must follow the same rules.
     const Case cases[] = {
         {block + "  ", DB_OK, nullptr, nullptr},
         {block + "C\n ", DB_OK, "", nullptr},
         {block + "\xFF" "ab\n" "Ccd\n", DB_OK, "ab", "cd"},  // 0xFF is a marker, not the end
+        {block + "\n" "ab\n" + std::string(1, '\0') + "cd\n", DB_OK, "ab", "cd"},  // so are LF and 0
         {block + "C" + t254 + "\n ", DB_OK, t254.c_str(), nullptr},
         {block + "C" + t254 + "x\n ", DB_READ_ERROR, nullptr, nullptr},  // 255 characters
         {block + "Cab", DB_READ_ERROR, nullptr, nullptr},                 // no line feed
         {block + " ", DB_READ_ERROR, nullptr, nullptr},                   // no category marker
         {block.substr(0, 24), DB_READ_ERROR, nullptr, nullptr},           // short block
     };
-    for (const Case& t : cases) {
+    for (const Case& t : cases) for (const bool tail : {false, true}) {
+        if (tail && t.bytes.size() < DB_FILE_BLOCK) continue;  // the short block would be whole
         TextStore store;
-        Input in(t.bytes, &store);
+        Input in(tail ? t.bytes + std::string(300, 'x') : t.bytes, &store);
         FileEntry g{};
         char *c, *k;
-        ASSERT_EQ(in.reader->read_file_texts(&g, false, &c, &k), t.result) << t.bytes;
+        ASSERT_EQ(in.reader->read_file_texts(&g, false, &c, &k), t.result) << t.bytes << tail;
         if (t.result != DB_OK) continue;
         EXPECT_STREQ(g.name, "X");
         if (t.comment) {
@@ -508,6 +533,79 @@ TEST(DbFormat, TextsInPlaceFollowTheLineRules) {
     EXPECT_EQ(plain.reader->read_file_texts(&g, false, &c, &k), DB_READ_ERROR);
     uint16_t disk;
     EXPECT_EQ(plain.reader->read_subdir_text(&disk, &c), DB_READ_ERROR);
+}
+
+TEST(DbFormat, LinesOfEveryLengthAroundTheLookAhead) {
+    // Comment and category lengths around the 64 bytes looked at together
+    // behind a block, each entry followed by a long one (so that plenty of
+    // bytes are always behind it); a zero byte at any place of either
+    // line is a read error.
+    FileEntry f{};
+    strcpy(f.name, "N");
+    const std::string after = written([&](FILE* fp) {
+        return write_file(fp, f, std::string(200, 'z').c_str(), "tail");
+    });
+    for (size_t lc = 0; lc <= 70; ++lc) {
+        for (size_t lk = 0; lk <= 70; lk += (lc % 7 == 0 ? 1 : 9)) {
+            std::string c(lc, 'c'), k(lk, 'k');
+            for (size_t i = 0; i < lc; ++i) c[i] = static_cast<char>('a' + i % 26);
+            const std::string entry =
+                written([&](FILE* fp) { return write_file(fp, f, c.c_str(), k.c_str()); });
+            for (int zero = -1; zero < static_cast<int>(lc + lk); zero += (zero < 0 ? 1 : 5)) {
+                std::string bytes = entry;
+                // A zero into the comment's characters, then the category's.
+                if (zero >= 0) {
+                    const size_t at = static_cast<size_t>(zero) < lc
+                                          ? DB_FILE_BLOCK + 1 + zero
+                                          : DB_FILE_BLOCK + 1 + lc + 1 + 1 + (zero - lc);
+                    bytes[at] = 0;
+                }
+                TextStore store;
+                Input in(bytes + after, &store);
+                FileEntry got[2];
+                const uint32_t n = in.reader->read_file_table(got, 2, false);
+                if (zero >= 0) {
+                    ASSERT_EQ(n, 0u) << lc << " " << lk << " zero at " << zero;
+                    EXPECT_STREQ(got[0].name, "N");
+                    EXPECT_EQ(got[0].comment, nullptr);
+                    EXPECT_EQ(got[0].category, nullptr);
+                    continue;
+                }
+                ASSERT_EQ(n, 2u) << lc << " " << lk;
+                EXPECT_EQ(std::string(got[0].comment), c) << lc << " " << lk;
+                EXPECT_EQ(std::string(got[0].category), k) << lc << " " << lk;
+                EXPECT_EQ(std::string(got[1].category), "tail");
+            }
+        }
+    }
+}
+
+TEST(DbFormat, TableReadStopsAtTheFirstBadEntry) {
+    // Three entries, the third cut short: two are read, the third shows
+    // its block, and an entry whose block is cut shows zeros.
+    FileEntry f{};
+    std::string s;
+    for (const char* name : {"ONE", "TWO", "THREE"}) {
+        strcpy(f.name, name);
+        s += written([&](FILE* fp) { return write_file(fp, f, "comment", "category"); });
+    }
+    for (const size_t cut : {s.size() - 3, s.size() - 40}) {
+        TextStore store;
+        Input in(s.substr(0, cut), &store);
+        FileEntry got[3];
+        memset(got, 0x55, sizeof got);
+        ASSERT_EQ(in.reader->read_file_table(got, 3, false), 2u) << cut;
+        EXPECT_STREQ(got[1].name, "TWO");
+        EXPECT_STREQ(got[1].comment, "comment");
+        EXPECT_STREQ(got[2].name, cut == s.size() - 3 ? "THREE" : "");
+        EXPECT_EQ(got[2].comment, nullptr);
+        EXPECT_EQ(got[2].category, nullptr);
+    }
+    // A reader with a buffer of its own reads no table.
+    Input plain(s);
+    FileEntry g[1];
+    EXPECT_EQ(plain.reader->read_file_table(g, 1, false), 0u);
+    EXPECT_EQ(g[0].comment, nullptr);
 }
 
 }  // namespace
