@@ -134,10 +134,8 @@ void parse_only() {
     uint16_t disk;
     char* name;
     for (uint32_t i = 0; i < h.n_subdirs; ++i) in.read_subdir_text(&disk, &name);
-    krv::FileEntry f;
-    char *c, *k;
-    for (uint32_t i = 0; i < h.n_files; ++i)
-        if (in.read_file_texts(&f, false, &c, &k)) std::abort();
+    static krv::FileEntry files[kFiles];
+    if (in.read_file_table(files, h.n_files, false) != h.n_files) std::abort();
     std::fclose(fp);
 }
 

@@ -7,6 +7,7 @@
 // a catalog costs little more than reading its bytes.
 #include "catalog/db_format.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #if defined(__SSE2__)
@@ -90,6 +91,25 @@ void pack_file_block(const FileEntry& f, unsigned char out[DB_FILE_BLOCK]) {
 
 namespace {
 // The body of unpack_file_block, inline in the reader's loop.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// On a little-endian machine the entry in memory begins with the block's
+// name and extension fields as they stand, and its pairs date-time and
+// disk-dir and its size lie as in the block: four copies decode it.
+static_assert(offsetof(FileEntry, ext) == 9 && offsetof(FileEntry, date) == 14 &&
+              offsetof(FileEntry, time) == 16 && offsetof(FileEntry, size) == 20 &&
+              offsetof(FileEntry, disk) == 24 && offsetof(FileEntry, dir) == 26);
+inline void unpack_file_fields(const unsigned char* in, FileEntry* f) {
+    unsigned char* const out = reinterpret_cast<unsigned char*>(f);
+    memcpy(out, in, 16);           // name, extension, and bytes the next copy replaces
+    memcpy(out + 14, in + 13, 4);  // date, time
+    memcpy(out + 20, in + 17, 4);  // size
+    memcpy(out + 24, in + 21, 4);  // disk, dir
+    // The fields hold at most 8 and 3 characters; a foreign file may fill
+    // them completely, so the last byte is always a terminator in memory.
+    f->name[DB_NAME_FIELD - 1] = 0;
+    f->ext[DB_EXT_FIELD - 1] = 0;
+}
+#else
 inline void unpack_file_fields(const unsigned char* in, FileEntry* f) {
     memcpy(f->name, in, DB_NAME_FIELD);
     memcpy(f->ext, in + 9, DB_EXT_FIELD);
@@ -103,6 +123,7 @@ inline void unpack_file_fields(const unsigned char* in, FileEntry* f) {
     f->disk = get16(in + 21);
     f->dir = get16(in + 23);
 }
+#endif
 }  // namespace
 
 void unpack_file_block(const unsigned char in[DB_FILE_BLOCK], FileEntry* f) {
@@ -191,22 +212,21 @@ inline unsigned char* take_marked(unsigned char* p, unsigned char* end, Line* li
 
 #if defined(__SSE2__)
 // Bit i set when q[i] is a line feed or a zero byte, for the 64 bytes at q.
-inline uint64_t stop_bits(const unsigned char* q) {
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i zero = _mm_setzero_si128();
-    uint64_t m = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16 * i));
-        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, zero));
-        m |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * i);
-    }
-    return m;
+[[gnu::always_inline]] inline uint64_t stop_bits16(const unsigned char* q) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i hit =
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+[[gnu::always_inline]] inline uint64_t stop_bits(const unsigned char* q) {
+    return stop_bits16(q) | stop_bits16(q + 16) << 16 | stop_bits16(q + 32) << 32 |
+           stop_bits16(q + 48) << 48;
 }
 
 // A marker at q[*at] and its text, found among the stop bits of the 64
 // bytes at q; *at moves past them. False when the text does not end
 // there cleanly.
-inline bool take_marked_in(unsigned char* q, uint64_t stops, unsigned* at, Line* line) {
+[[gnu::always_inline]] inline bool take_marked_in(unsigned char* q, uint64_t stops, unsigned* at, Line* line) {
     const unsigned m = *at;
     if (m >= 64) return false;
     if (q[m] == static_cast<unsigned char>(DB_MARKER_NONE)) {
@@ -227,13 +247,39 @@ inline bool take_marked_in(unsigned char* q, uint64_t stops, unsigned* at, Line*
 // q (the usual case): both found from one look at those bytes. Returns
 // the end of the entry, or null when they do not end there cleanly (the
 // caller then takes them one by one, which also tells the errors).
-inline unsigned char* take_texts_in_window(unsigned char* q, bool release1, Line* comment,
+[[gnu::always_inline]] inline unsigned char* take_texts_in_window(unsigned char* q, bool release1, Line* comment,
                                            Line* category) {
     const uint64_t stops = stop_bits(q);
     unsigned at = 0;
     if (!take_marked_in(q, stops, &at, comment)) return nullptr;
     if (!release1 && !take_marked_in(q, stops, &at, category)) return nullptr;
     return q + at;
+}
+
+// The entries at p, into files[*i] onwards up to count, for as long as
+// each has 64 bytes behind its block within [p, end) and its texts end
+// among them: the usual entry, taken with no call and no refill. Returns
+// where the first entry not taken begins; *i counts the entries taken.
+inline unsigned char* take_files_in_windows(unsigned char* p, unsigned char* end,
+                                            FileEntry* files, uint32_t* i, uint32_t count,
+                                            bool release1) {
+    uint32_t n = *i;
+    while (n < count && end - p >= DB_FILE_BLOCK + 64) {
+        Line c{nullptr, 0}, k{nullptr, 0};
+        unsigned char* const next = take_texts_in_window(p + DB_FILE_BLOCK, release1, &c, &k);
+        if (!next) break;
+        FileEntry& f = files[n];
+        __builtin_prefetch(&f + 8, 1);
+        unpack_file_fields(p, &f);
+        f.comment = c.text ? reinterpret_cast<char*>(c.text) : nullptr;
+        f.category = k.text ? reinterpret_cast<char*>(k.text) : nullptr;
+        if (c.text) c.text[c.length] = 0;
+        if (k.text) k.text[k.length] = 0;
+        p = next;
+        ++n;
+    }
+    *i = n;
+    return p;
 }
 #endif
 
@@ -459,11 +505,26 @@ int DbReader::read_file_texts(FileEntry* f, bool release1, char** comment, char*
 }
 
 uint32_t DbReader::read_file_table(FileEntry* files, uint32_t count, bool release1) {
-    for (uint32_t i = 0; i < count; ++i) {
-        FileEntry& f = files[i];
+    uint32_t i = 0;
+    while (i < count) {
         if (keep_ && end_ - pos_ < FILE_ENTRY_MAX) ensure(FILE_ENTRY_MAX);
-        unsigned char* const p = buf_ + pos_;
-        unsigned char* const end = buf_ + end_;
+        unsigned char* p = buf_ + pos_;
+        unsigned char* end = buf_ + end_;
+#if defined(__SSE2__)
+        if (keep_) {
+            p = take_files_in_windows(p, end, files, &i, count, release1);
+            pos_ = static_cast<size_t>(p - buf_);
+            if (i == count) break;
+            if (end_ - pos_ < FILE_ENTRY_MAX) {
+                ensure(FILE_ENTRY_MAX);
+                p = buf_ + pos_;
+                end = buf_ + end_;
+            }
+        }
+#endif
+        // One entry near the end of the bytes read, or with a long text or
+        // a fault: taken line by line.
+        FileEntry& f = files[i];
         Line c, k;
         unsigned char* const next = keep_ ? take_file(p, end, &f, release1, &c, &k) : nullptr;
         if (!next) {
@@ -475,6 +536,7 @@ uint32_t DbReader::read_file_table(FileEntry* files, uint32_t count, bool releas
         pos_ = static_cast<size_t>(next - buf_);
         f.comment = terminated(c);
         f.category = terminated(k);
+        ++i;
     }
     return count;
 }
