@@ -126,16 +126,18 @@ void parse_only() {
     const long size = std::ftell(fp);
     std::rewind(fp);
     krv::TextStore store;
-    krv::DbReader in(fp, &store, static_cast<size_t>(size));
-    krv::DbHeader h;
-    if (in.read_header(&h)) std::abort();
-    krv::DiskEntry d;
-    for (uint32_t i = 0; i < h.n_disks; ++i) in.read_disk(&d);
-    uint16_t disk;
-    char* name;
-    for (uint32_t i = 0; i < h.n_subdirs; ++i) in.read_subdir_text(&disk, &name);
-    static krv::FileEntry files[kFiles];
-    if (in.read_file_table(files, h.n_files, false) != h.n_files) std::abort();
+    {
+        krv::DbReader in(fp, &store, static_cast<size_t>(size));
+        krv::DbHeader h;
+        if (in.read_header(&h)) std::abort();
+        krv::DiskEntry d;
+        for (uint32_t i = 0; i < h.n_disks; ++i) in.read_disk(&d);
+        uint16_t disk;
+        char* name;
+        for (uint32_t i = 0; i < h.n_subdirs; ++i) in.read_subdir_text(&disk, &name);
+        static krv::FileEntry files[kFiles];
+        if (in.read_file_table(files, h.n_files, false) != h.n_files) std::abort();
+    }
     std::fclose(fp);
 }
 

@@ -4,9 +4,10 @@
 //
 // The loader reads straight into the tables through a DbReader over the
 // catalog's text store: the file's bytes land in one block as large as
-// the file (in several smaller ones when that cannot be had) and every
-// text stays where it was read, zero-terminated in place (catalog.h says
-// who owns what).
+// the file (in several smaller ones when that cannot be had; a large block
+// is filled by a thread of the reader's own while the records at its
+// front are taken) and every text stays where it was read, zero-terminated
+// in place (catalog.h says who owns what).
 // Besides the subdirectory-disk check that only marks a catalog
 // inconsistent, every index is checked against the counts as it is read
 // (disk, subdirectory and archive indexes, an archive entry that precedes
@@ -160,7 +161,8 @@ void show_read_error(const LoadState& st) {
     }
 }
 
-enum class Load { ok, read_error, out_of_memory };
+// How a load ended: read, or why not.
+enum class Load { ok, no_block, bad_magic, read_error, too_large, out_of_memory };
 
 // Steps 9 to 11: the three tables. *bad_disk gets the disk of the first
 // file that fails the subdirectory-disk check, or -1.
@@ -232,60 +234,64 @@ size_t read_block_size(FILE* fp) {
     return static_cast<size_t>(static_cast<uint64_t>(n) < LARGEST_CATALOG ? n : LARGEST_CATALOG);
 }
 
+// Steps 6 to 11: the header and the three tables, read through a reader
+// that is gone when this returns (a large file is read by a thread of the
+// reader's own until then), so that the file can be closed.
+Load read_database(FILE* fp, LoadState& st, DbHeader* h, int32_t* bad_disk) {
+    DbReader in(fp, &catalog_texts, read_block_size(fp));
+    if (!in.ok()) return Load::no_block;
+    scr_puts_n(3, 1, "\nLoading from ", db_name, "...");
+    scr_set_cursor(1);
+
+    const int r = in.read_header(h);
+    if (r == DB_BAD_MAGIC) return Load::bad_magic;
+    if (r != DB_OK) return Load::read_error;
+    if (h->n_disks > cap_disks || h->n_subdirs > cap_subdirs || h->n_files > cap_files)
+        return Load::too_large;
+    st.disks = h->n_disks;
+    st.subdirs = h->n_subdirs;
+    st.files = h->n_files;
+    n_disks = h->n_disks;
+    n_subdirs = h->n_subdirs;
+    n_files = h->n_files;
+    return read_tables(in, *h, st, bad_disk);
+}
+
 // Steps 6 to 14 on an open file.
 void load_file(FILE* fp) {
     have_subset = 0;
     release_catalog_text();
-    DbReader in(fp, &catalog_texts, read_block_size(fp));
-    if (!in.ok()) {
-        plat::file_close(fp);
-        scr_message(OUT_OF_MEMORY_LOAD, 0);
-        return;
-    }
-    scr_puts_n(3, 1, "\nLoading from ", db_name, "...");
-    scr_set_cursor(1);
-
     LoadState st;
     DbHeader h;
-    int r = in.read_header(&h);
-    if (r == DB_BAD_MAGIC) {
-        snprintf(num_buf, NUM_BUF_SIZE, "%s is not a KORVINAL database!", db_name);
-        scr_message(num_buf, 0);
-        fail_load(st);
-        plat::file_close(fp);
-        return;
-    }
-    if (r != DB_OK) {
-        show_read_error(st);
-        fail_load(st);
-        plat::file_close(fp);
-        return;
-    }
-    if (h.n_disks > cap_disks || h.n_subdirs > cap_subdirs || h.n_files > cap_files) {
-        snprintf(num_buf, NUM_BUF_SIZE,
-                 "Database too large, has %d files, %d subdirectories, %d disks",
-                 static_cast<int>(h.n_files), static_cast<int>(h.n_subdirs),
-                 static_cast<int>(h.n_disks));
-        scr_message(num_buf, MSG_NO_WAIT);
-        scr_message("Configuration info must be changed to read this database.", MSG_NO_ALARM);
-        fail_load(st);
-        plat::file_close(fp);
-        return;
-    }
-    st.disks = h.n_disks;
-    st.subdirs = h.n_subdirs;
-    st.files = h.n_files;
-    n_disks = h.n_disks;
-    n_subdirs = h.n_subdirs;
-    n_files = h.n_files;
-
     int32_t bad_disk = -1;
-    Load result = read_tables(in, h, st, &bad_disk);
-    if (result != Load::ok) {
-        if (result == Load::read_error)
-            show_read_error(st);
-        else
+    const Load result = read_database(fp, st, &h, &bad_disk);
+    switch (result) {
+        case Load::ok:
+            break;
+        case Load::no_block:
+            plat::file_close(fp);
             scr_message(OUT_OF_MEMORY_LOAD, 0);
+            return;
+        case Load::bad_magic:
+            snprintf(num_buf, NUM_BUF_SIZE, "%s is not a KORVINAL database!", db_name);
+            scr_message(num_buf, 0);
+            break;
+        case Load::read_error:
+            show_read_error(st);
+            break;
+        case Load::too_large:
+            snprintf(num_buf, NUM_BUF_SIZE,
+                     "Database too large, has %d files, %d subdirectories, %d disks",
+                     static_cast<int>(h.n_files), static_cast<int>(h.n_subdirs),
+                     static_cast<int>(h.n_disks));
+            scr_message(num_buf, MSG_NO_WAIT);
+            scr_message("Configuration info must be changed to read this database.", MSG_NO_ALARM);
+            break;
+        case Load::out_of_memory:
+            scr_message(OUT_OF_MEMORY_LOAD, 0);
+            break;
+    }
+    if (result != Load::ok) {
         fail_load(st);
         plat::file_close(fp);
         return;

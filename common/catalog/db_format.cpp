@@ -10,11 +10,13 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "catalog/text_store.h"
+#include "platform/read_ahead.h"
 
 namespace krv {
 
@@ -149,6 +151,8 @@ constexpr size_t KEEP_SMALLEST_BLOCK = 1024;
 constexpr size_t KEEP_FIRST_BLOCK = 64 * 1024;
 constexpr size_t KEEP_LARGEST_BLOCK = 1024 * 1024;
 constexpr size_t KEEP_FIRST_READ = 64 * 1024;
+// A first block this large is read by a thread while its front is used.
+constexpr size_t READ_AHEAD_SMALLEST = 1024 * 1024;
 
 // Characters before the line feed of the line at p, within [p, end), or
 // -1 when no line feed comes within DB_TEXT_MAX + 1 bytes (the line is too
@@ -269,7 +273,7 @@ inline unsigned char* take_files_in_windows(unsigned char* p, unsigned char* end
         unsigned char* const next = take_texts_in_window(p + DB_FILE_BLOCK, release1, &c, &k);
         if (!next) break;
         FileEntry& f = files[n];
-        __builtin_prefetch(&f + 8, 1);
+        if (n + 8 < count) __builtin_prefetch(&files[n + 8], 1);
         unpack_file_fields(p, &f);
         f.comment = c.text ? reinterpret_cast<char*>(c.text) : nullptr;
         f.category = k.text ? reinterpret_cast<char*>(k.text) : nullptr;
@@ -338,11 +342,46 @@ DbReader::DbReader(FILE* fp, TextStore* keep, size_t first_block) : fp_(fp), buf
 }
 
 DbReader::~DbReader() {
+    delete ahead_;
     if (!keep_) free(buf_);
+}
+
+// The rest of a large first block, read by a thread from ahead_from_ on
+// once the first piece is in. While it reads, the bytes in end SLACK
+// short of what it has read, so that a look past the end (line_length)
+// never meets bytes it is writing.
+void DbReader::start_read_ahead() {
+    if (end_ < SLACK) return;
+    ahead_ = new (std::nothrow) plat::ReadAhead(fp_, buf_ + end_, size_ - end_);
+    if (ahead_ && !ahead_->running()) {
+        delete ahead_;
+        ahead_ = nullptr;
+    }
+    if (!ahead_) return;
+    ahead_from_ = end_;
+    end_ -= SLACK;
+}
+
+// Once the thread has ended, everything it read is in and the usual reads
+// take over: the file may have grown since its size was taken.
+bool DbReader::fill_from_read_ahead() {
+    bool ended;
+    const size_t in = ahead_->wait_beyond(end_ + SLACK - ahead_from_, &ended);
+    if (!ended) {
+        end_ = ahead_from_ + in - SLACK;  // more than before
+        return true;
+    }
+    delete ahead_;
+    ahead_ = nullptr;
+    const size_t was = end_;
+    end_ = ahead_from_ + in;
+    memset(buf_ + end_, 0, SLACK);
+    return end_ > was || fill();
 }
 
 bool DbReader::fill() {
     if (!buf_ || !fp_) return false;
+    if (ahead_) return fill_from_read_ahead();
     const size_t rest = end_ - pos_;
     if (keep_) {
         // Bytes once read never move: a full block is followed by a new,
@@ -375,6 +414,11 @@ bool DbReader::fill() {
     const size_t got = fread(buf_ + end_, 1, want, fp_);
     end_ += got;
     memset(buf_ + end_, 0, SLACK);  // what line_end may look at is never stale
+    if (keep_ && base_ == 0 && got == want && end_ < size_ && size_ >= READ_AHEAD_SMALLEST &&
+        !ahead_tried_) {
+        ahead_tried_ = true;
+        start_read_ahead();
+    }
     return got > 0;
 }
 

@@ -580,6 +580,81 @@ TEST(DbFormat, LinesOfEveryLengthAroundTheLookAhead) {
     }
 }
 
+// The file table of a catalog of about 2 MB as read into a text store
+// whose first block is as large as the file (read by a thread of the
+// reader's own while its front is used) and through small blocks:
+// entries and texts, or the count of whole entries before a read error.
+struct TableRead {
+    uint32_t got = 0;
+    std::vector<std::string> rows;
+};
+TableRead read_table(const std::string& bytes, uint32_t n, size_t first_block) {
+    FILE* fp = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+    TableRead r;
+    TextStore store;
+    std::vector<FileEntry> files(n + 1u);
+    {
+        DbReader in(fp, &store, first_block);
+        r.got = in.read_file_table(files.data(), n, false);
+    }
+    fclose(fp);
+    for (uint32_t i = 0; i < r.got; ++i) {
+        const FileEntry& f = files[i];
+        r.rows.push_back(std::string(f.name) + "|" + std::to_string(f.size) + "|" +
+                         (f.comment ? f.comment : "-") + "|" + (f.category ? f.category : "-"));
+    }
+    return r;
+}
+
+TEST(DbFormat, LargeFilesReadAheadGiveTheSameTable) {
+    const uint32_t n = 24000;
+    std::string s;
+    std::mt19937 rng(11);
+    for (uint32_t i = 0; i < n; ++i) {
+        FileEntry f{};
+        snprintf(f.name, sizeof f.name, "F%07u", i);
+        f.size = rng();
+        std::string c(rng() % 100 == 0 ? 200 + rng() % 55 : rng() % 70, 'c');
+        for (char& ch : c) ch = static_cast<char>('a' + rng() % 26);
+        const std::string k = "cat" + std::to_string(rng() % 1000);
+        const bool has_c = rng() % 5 != 0, has_k = rng() % 3 != 0;
+        s += written([&](FILE* fp) {
+            return write_file(fp, f, has_c ? c.c_str() : nullptr, has_k ? k.c_str() : nullptr);
+        });
+    }
+    ASSERT_GT(s.size(), 1024u * 1024u);
+    const TableRead whole = read_table(s, n, s.size());
+    ASSERT_EQ(whole.got, n);
+    const TableRead small = read_table(s, n, 1);
+    ASSERT_EQ(small.got, n);
+    EXPECT_EQ(whole.rows, small.rows);
+    // Cut anywhere, and with a zero byte somewhere in a text: the same
+    // entries before the same failure. The file's size gives the first
+    // block as the loader would ask for it.
+    for (int round = 0; round < 6; ++round) {
+        std::string bad = s.substr(0, s.size() - 1 - rng() % (s.size() / 2));
+        if (round % 2) {
+            const size_t at = bad.find("cat", rng() % bad.size());
+            if (at != std::string::npos) bad[at + 1] = 0;
+        }
+        const TableRead a = read_table(bad, n, bad.size());
+        const TableRead b = read_table(bad, n, 1);
+        EXPECT_LT(a.got, n);
+        EXPECT_EQ(a.got, b.got) << round;
+        EXPECT_EQ(a.rows, b.rows) << round;
+    }
+    // A reader that goes after a few entries stops its thread.
+    FILE* fp = fmemopen(const_cast<char*>(s.data()), s.size(), "rb");
+    TextStore store;
+    FileEntry few[3];
+    {
+        DbReader in(fp, &store, s.size());
+        EXPECT_EQ(in.read_file_table(few, 3, false), 3u);
+    }
+    fclose(fp);
+    EXPECT_STREQ(few[2].name, "F0000002");
+}
+
 TEST(DbFormat, TableReadStopsAtTheFirstBadEntry) {
     // Three entries, the third cut short: two are read, the third shows
     // its block, and an entry whose block is cut shows zeros.
