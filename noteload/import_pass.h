@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <memory>
 
 #include "catalog/catalog.h"
 #include "import_reader.h"
@@ -39,14 +39,18 @@ struct Counts {
 struct LetterTable {
     uint16_t first[256];
     uint16_t last[256];
-    // The name and extension of each entry of sel_index, in its order,
-    // packed so that comparing the numbers compares the texts byte by
-    // byte: the lookups then read one small array instead of the table.
-    struct Key {
-        uint64_t name;
+    using Key = NameKey;
+    // Every name and extension of sel_index (the empty name aside) with
+    // the run of positions that holds it, open-addressed by a hash of the
+    // key: a line's matches are found with one look. count 0: a free slot.
+    struct Slot {
+        uint64_t name;  // the key's fields, laid out to fill 16 bytes
         uint32_t ext;
+        uint16_t pos;
+        uint16_t count;
     };
-    std::vector<Key> keys;
+    std::unique_ptr<Slot[]> slots;  // null: lookups scan the letter's entries
+    uint32_t slot_mask = 0;         // number of slots - 1 (a power of two)
 };
 
 // Ends the program after "Out of memory" (nothing is saved).

@@ -258,7 +258,7 @@ int run(int argc, char** argv) {
                 scr_message(num_buf, 2);
             }
         }
-        static ImportReader* in;  // 64 KB of buffer: not on the stack
+        static ImportReader* in;  // its buffers are large: not on the stack
         delete in;
         in = new ImportReader(fp);
         if (ask_layout(*in, &lay)) {
