@@ -167,11 +167,18 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     setup_catalog();
-    const double load = best_time(load_catalog, 9, release);
-    const double raw = best_time(read_raw, 9);
-    const double parse = best_time(parse_only, 9);
+    // Nine runs of each in a row (so that each finds the memory it uses as
+    // it left it), three times over: a busy spell of the machine then
+    // seldom falls on one of them only.
+    double load = 1e9, raw = 1e9, parse = 1e9;
+    for (int turn = 0; turn < 3; ++turn) {
+        load = std::min(load, best_time(load_catalog, 9, release));
+        raw = std::min(raw, best_time(read_raw, 9));
+        parse = std::min(parse, best_time(parse_only, 9));
+    }
     std::printf("\nLoading %u files with comments and categories / reading the file's bytes"
-                " (best of 9 runs each):\n  load %8.3f ms  read %8.3f ms  ratio %.2f (goal <= 3)\n"
+                " (best of 27 runs each):\n"
+                "  load %8.3f ms  read %8.3f ms  ratio %.2f (goal <= 3)\n"
                 "  of which the record reader alone %8.3f ms  ratio %.2f; the rest is the\n"
                 "  tables, the index checks and the messages\n",
                 static_cast<unsigned>(kFiles), load * 1e3, raw * 1e3, load / raw, parse * 1e3,

@@ -1,10 +1,31 @@
 // Blocks of the catalog's text store (text_store.h).
 #include "catalog/text_store.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 
 namespace krv {
+
+namespace {
+
+// A large block starts on a page: the file's bytes are copied into it from
+// the system's page-aligned cache, and that copy is several times slower
+// when the two are a few bytes apart within a page (as a large malloc
+// block, 16 bytes into its page, would be). The block is taken from
+// malloc a page longer and begins at the first page boundary in it.
+constexpr uintptr_t PAGE = 4096;
+constexpr size_t PAGE_ALIGNED_FROM = 64 * 1024;
+
+char* page_start(char* raw, size_t size) {
+    if (size < PAGE_ALIGNED_FROM) return raw;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(raw);
+    return raw + ((PAGE - at % PAGE) % PAGE);
+}
+
+size_t allocation_size(size_t size) { return size < PAGE_ALIGNED_FROM ? (size ? size : 1) : size + PAGE; }
+
+}  // namespace
 
 unsigned char* TextStore::new_block(size_t size) {
     if (count_ == slots_) {
@@ -14,8 +35,9 @@ unsigned char* TextStore::new_block(size_t size) {
         blocks_ = grown;
         slots_ = slots;
     }
-    char* start = static_cast<char*>(malloc(size ? size : 1));
-    if (!start) return nullptr;
+    char* raw = static_cast<char*>(malloc(allocation_size(size)));
+    if (!raw) return nullptr;
+    char* start = page_start(raw, size);
     // Keep the blocks in address order for contains().
     size_t at = count_;
     std::less<const char*> before;
@@ -23,7 +45,7 @@ unsigned char* TextStore::new_block(size_t size) {
         blocks_[at] = blocks_[at - 1];
         --at;
     }
-    blocks_[at] = {start, size};
+    blocks_[at] = {start, size, raw};
     ++count_;
     return reinterpret_cast<unsigned char*>(start);
 }
@@ -45,7 +67,7 @@ bool TextStore::contains(const char* p) const {
 }
 
 void TextStore::release() {
-    for (size_t i = 0; i < count_; ++i) free(blocks_[i].start);
+    for (size_t i = 0; i < count_; ++i) free(blocks_[i].raw);
     free(blocks_);
     blocks_ = nullptr;
     count_ = slots_ = 0;

@@ -40,6 +40,7 @@ private:
     struct Block {
         char* start;
         size_t size;
+        char* raw;  // what malloc gave (start may lie a little further in)
     };
     Block* blocks_ = nullptr;  // in address order
     size_t count_ = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -22,6 +23,8 @@ TEST(TextStore, TellsItsBlocksFromEveryOtherPointer) {
         own.push_back(static_cast<char*>(malloc(16)));
         auto* b = reinterpret_cast<char*>(store.new_block(size));
         ASSERT_NE(b, nullptr);
+        // Large blocks, which files are read into, start on a page.
+        if (size >= 65536) EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % 4096, 0u) << size;
         memset(b, 'x', size);
         blocks.push_back({b, size});
     }
