@@ -5,9 +5,9 @@
 // The loader reads straight into the tables through a DbReader over the
 // catalog's text store: the file's bytes land in one block as large as
 // the file (in several smaller ones when that cannot be had; a large block
-// is filled by a thread of the reader's own while the records at its
-// front are taken) and every text stays where it was read, zero-terminated
-// in place (catalog.h says who owns what).
+// is filled by read-ahead threads while the records at its front are
+// taken) and every text stays where it was read, zero-terminated in place
+// (catalog.h says who owns what).
 // Besides the subdirectory-disk check that only marks a catalog
 // inconsistent, every index is checked against the counts as it is read
 // (disk, subdirectory and archive indexes, an archive entry that precedes
@@ -235,8 +235,8 @@ size_t read_block_size(FILE* fp) {
 }
 
 // Steps 6 to 11: the header and the three tables, read through a reader
-// that is gone when this returns (a large file is read by a thread of the
-// reader's own until then), so that the file can be closed.
+// that is gone when this returns (a large file is read by read-ahead
+// threads until then), so that the file can be closed.
 Load read_database(FILE* fp, LoadState& st, DbHeader* h, int32_t* bad_disk) {
     DbReader in(fp, &catalog_texts, read_block_size(fp));
     if (!in.ok()) return Load::no_block;

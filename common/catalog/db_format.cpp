@@ -151,7 +151,8 @@ constexpr size_t KEEP_SMALLEST_BLOCK = 1024;
 constexpr size_t KEEP_FIRST_BLOCK = 64 * 1024;
 constexpr size_t KEEP_LARGEST_BLOCK = 1024 * 1024;
 constexpr size_t KEEP_FIRST_READ = 64 * 1024;
-// A first block this large is read by a thread while its front is used.
+// A first block this large is read by read-ahead threads while its front
+// is used.
 constexpr size_t READ_AHEAD_SMALLEST = 1024 * 1024;
 
 // Characters before the line feed of the line at p, within [p, end), or
@@ -346,10 +347,10 @@ DbReader::~DbReader() {
     if (!keep_) free(buf_);
 }
 
-// The rest of a large first block, read by a thread from ahead_from_ on
-// once the first piece is in. While it reads, the bytes in end SLACK
-// short of what it has read, so that a look past the end (line_length)
-// never meets bytes it is writing.
+// The rest of a large first block, read by read-ahead threads from
+// ahead_from_ on once the first piece is in. While they read, the bytes in
+// end SLACK short of what they have read, so that a look past the end
+// (line_length) never meets bytes they are writing.
 void DbReader::start_read_ahead() {
     if (end_ < SLACK) return;
     ahead_ = new (std::nothrow) plat::ReadAhead(fp_, buf_ + end_, size_ - end_);
@@ -362,7 +363,7 @@ void DbReader::start_read_ahead() {
     end_ -= SLACK;
 }
 
-// Once the thread has ended, everything it read is in and the usual reads
+// Once the reading has ended, everything read is in and the usual reads
 // take over: the file may have grown since its size was taken.
 bool DbReader::fill_from_read_ahead() {
     bool ended;

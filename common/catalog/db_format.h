@@ -165,9 +165,9 @@ public:
     // first_block bytes when they can be had (the loader asks for the
     // file's size, so that a catalog lands in one block), the others 64 KB
     // doubling up to 1 MB. ok() is false when no first block could be had.
-    // A first block of 1 MB or more is read, after its first piece, by a
-    // thread of the reader's own while the records at its front are
-    // taken: until the reader is gone, nothing else may use fp.
+    // A first block of 1 MB or more is read, after its first piece, by
+    // the platform's read-ahead threads while the records at its front
+    // are taken: until the reader is gone, nothing else may use fp.
     DbReader(FILE* fp, TextStore* keep, size_t first_block = 0);
     ~DbReader();
     DbReader(const DbReader&) = delete;
@@ -238,7 +238,7 @@ private:
     uint64_t base_ = 0;  // bytes consumed before buf_[0]
     TextStore* keep_ = nullptr;
     bool out_of_memory_ = false;
-    plat::ReadAhead* ahead_ = nullptr;  // the thread reading the first block, while it runs
+    plat::ReadAhead* ahead_ = nullptr;  // the threads reading the first block, while they run
     size_t ahead_from_ = 0;              // where in buf_ it began
     bool ahead_tried_ = false;
 };

@@ -1,14 +1,20 @@
-// Read-ahead thread (read_ahead.h). The first piece is small, so that the
-// caller soon has bytes to work on; the later ones are large, so that the
-// thread costs few calls. The count of bytes in is an atomic that the
-// caller first watches for a while, since a piece usually comes sooner
-// than a sleeping thread would be woken; only then does it sleep.
+// Read-ahead threads (read_ahead.h). The block is cut into pieces that
+// READERS threads read side by side at positions of their own (pread),
+// reader k taking pieces k, k + READERS, ...: one thread alone copies
+// from the system's file cache more slowly than the caller works through
+// the bytes. The bytes in are the pieces done from the start without a
+// gap, up to where the file was found to end. The caller first watches
+// the count for a while, since a piece usually comes sooner than a
+// sleeping thread would be woken; only then does it sleep.
 #include "platform/read_ahead.h"
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -18,93 +24,144 @@
 namespace plat {
 
 namespace {
-constexpr size_t FIRST_PIECE = 64 * 1024;
 constexpr size_t PIECE = 256 * 1024;
+constexpr int READERS = 3;
 constexpr int WATCH_ROUNDS = 2000;  // looks before the caller sleeps
+constexpr size_t NO_END = ~size_t{0};
 }  // namespace
 
 struct ReadAhead::State {
-    FILE* fp;
+    int fd;
+    off_t start;  // the file position of buf[0]
     unsigned char* buf;
     size_t size;
-    std::atomic<size_t> in{0};        // bytes read so far
-    std::atomic<bool> ended{false};   // no more will come (set after the last in)
-    std::atomic<bool> stop{false};    // the owner asks the thread to end
-    std::mutex lock;                  // for the caller's sleep only
+    size_t pieces;
+    std::atomic<size_t> next[READERS];       // reader k's first piece not done
+    std::atomic<size_t> file_end{NO_END};    // bytes of the block the file holds, once known
+    std::atomic<int> running{READERS};
+    std::atomic<bool> stop{false};
+    std::mutex lock;  // for the caller's sleep only
     std::condition_variable changed;
-    std::thread thread;
+    std::thread threads[READERS];
 
-    State(FILE* f, unsigned char* b, size_t n) : fp(f), buf(b), size(n) {}
+    State(int f, off_t at, unsigned char* b, size_t n)
+        : fd(f), start(at), buf(b), size(n), pieces((n + PIECE - 1) / PIECE) {
+        for (int k = 0; k < READERS; ++k) next[k].store(static_cast<size_t>(k));
+    }
 
-    void publish(size_t n, bool last) {
-        in.store(n, std::memory_order_release);
-        if (last) ended.store(true, std::memory_order_release);
-        // Taking the lock orders this change before a caller's check and
+    void notify() {
+        // Taking the lock orders the change before a caller's check and
         // its sleep, so that the wake-up cannot fall between them.
         { std::lock_guard<std::mutex> hold(lock); }
         changed.notify_all();
     }
 
-    void run() {
-        size_t at = 0;
-        while (!stop.load(std::memory_order_acquire)) {
-            size_t want = size - at;
-            const size_t piece = at == 0 ? FIRST_PIECE : PIECE;
-            if (want > piece) want = piece;
-            const size_t got = want ? fread(buf + at, 1, want, fp) : 0;
-            at += got;
-            const bool last = got < want || at == size;
-            publish(at, last);
-            if (last) return;
+    // Reads piece j whole; false when the file ended in it (or a read
+    // failed), with file_end lowered to where it ended.
+    bool read_piece(size_t j) {
+        const size_t from = j * PIECE;
+        const size_t len = size - from < PIECE ? size - from : PIECE;
+        size_t done = 0;
+        while (done < len) {
+            const ssize_t got = pread(fd, buf + from + done, len - done,
+                                      start + static_cast<off_t>(from + done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            done += static_cast<size_t>(got);
         }
-        publish(at, true);
+        if (done == len) return true;
+        size_t end = file_end.load();
+        while (from + done < end && !file_end.compare_exchange_weak(end, from + done)) {
+        }
+        return false;
     }
 
-    bool ready(size_t have, size_t* n, bool* e) const {
-        *e = ended.load(std::memory_order_acquire);
-        *n = in.load(std::memory_order_acquire);
-        return *n > have || *e;
+    void run(int k) {
+        for (size_t j = static_cast<size_t>(k); j < pieces; j += READERS) {
+            if (stop.load(std::memory_order_acquire) || j * PIECE >= file_end.load()) break;
+            const bool whole = read_piece(j);
+            next[k].store(j + READERS, std::memory_order_release);
+            notify();
+            if (!whole) break;
+        }
+        // next[k] stays at the first piece not done: past the last piece
+        // when all were read, else where the reading stopped or the file
+        // ended (file_end then tells how far).
+        running.fetch_sub(1, std::memory_order_acq_rel);
+        notify();
+    }
+
+    // Bytes in from the start without a gap; *ended once every reader is done.
+    size_t in(bool* ended) const {
+        *ended = running.load(std::memory_order_acquire) == 0;
+        size_t first_missing = NO_END;
+        for (int k = 0; k < READERS; ++k) {
+            const size_t n = next[k].load(std::memory_order_acquire);
+            if (n < first_missing) first_missing = n;
+        }
+        size_t bytes = first_missing >= pieces ? size : first_missing * PIECE;
+        const size_t end = file_end.load(std::memory_order_acquire);
+        return bytes < end ? bytes : end;
     }
 };
 
 ReadAhead::ReadAhead(FILE* fp, unsigned char* buf, size_t size) {
-    State* s = new (std::nothrow) State(fp, buf, size);
+    const int fd = fileno(fp);
+    const off_t at = fd >= 0 ? ftello(fp) : -1;
+    if (at < 0) return;
+    State* s = new (std::nothrow) State(fd, at, buf, size);
     if (!s) return;
-    // The thread starts with every signal blocked: it inherits the mask
-    // in force while it is made.
+    // The threads start with every signal blocked: they inherit the mask
+    // in force while they are made.
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);
+    int made = 0;
     try {
-        s->thread = std::thread([s] { s->run(); });
+        for (; made < READERS; ++made) s->threads[made] = std::thread([s, made] { s->run(made); });
     } catch (const std::system_error&) {
-        delete s;
-        s = nullptr;
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (made < READERS) {
+        // The pieces of a reader that was never made would be missing:
+        // no reading ahead at all (the file is where it was).
+        s->stop.store(true, std::memory_order_release);
+        for (int k = 0; k < made; ++k) s->threads[k].join();
+        delete s;
+        return;
+    }
     state_ = s;
+    fp_ = fp;
 }
 
 ReadAhead::~ReadAhead() {
     if (!state_) return;
     state_->stop.store(true, std::memory_order_release);
-    state_->thread.join();
+    for (std::thread& t : state_->threads) t.join();
+    // The file goes on after the bytes read, as if they had been read
+    // through it.
+    bool ended;
+    fseeko(fp_, state_->start + static_cast<off_t>(state_->in(&ended)), SEEK_SET);
     delete state_;
 }
 
 size_t ReadAhead::wait_beyond(size_t have, bool* ended) {
-    size_t n = 0;
     if (!state_) {
         *ended = true;
-        return n;
+        return 0;
     }
     State& s = *state_;
+    size_t n = 0;
     for (int round = 0; round < WATCH_ROUNDS; ++round) {
-        if (s.ready(have, &n, ended)) return n;
+        n = s.in(ended);
+        if (n > have || *ended) return n;
         std::this_thread::yield();
     }
     std::unique_lock<std::mutex> hold(s.lock);
-    s.changed.wait(hold, [&] { return s.ready(have, &n, ended); });
+    s.changed.wait(hold, [&] {
+        n = s.in(ended);
+        return n > have || *ended;
+    });
     return n;
 }
 

@@ -581,15 +581,24 @@ TEST(DbFormat, LinesOfEveryLengthAroundTheLookAhead) {
 }
 
 // The file table of a catalog of about 2 MB as read into a text store
-// whose first block is as large as the file (read by a thread of the
+// whose first block is as large as the file (read by threads of the
 // reader's own while its front is used) and through small blocks:
 // entries and texts, or the count of whole entries before a read error.
 struct TableRead {
     uint32_t got = 0;
     std::vector<std::string> rows;
 };
+// A temporary file holding bytes (the reading ahead needs a real file).
+FILE* temp_file(const std::string& bytes) {
+    FILE* fp = tmpfile();
+    EXPECT_NE(fp, nullptr);
+    EXPECT_EQ(fwrite(bytes.data(), 1, bytes.size(), fp), bytes.size());
+    rewind(fp);
+    return fp;
+}
+
 TableRead read_table(const std::string& bytes, uint32_t n, size_t first_block) {
-    FILE* fp = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+    FILE* fp = temp_file(bytes);
     TableRead r;
     TextStore store;
     std::vector<FileEntry> files(n + 1u);
@@ -643,8 +652,8 @@ TEST(DbFormat, LargeFilesReadAheadGiveTheSameTable) {
         EXPECT_EQ(a.got, b.got) << round;
         EXPECT_EQ(a.rows, b.rows) << round;
     }
-    // A reader that goes after a few entries stops its thread.
-    FILE* fp = fmemopen(const_cast<char*>(s.data()), s.size(), "rb");
+    // A reader that goes after a few entries stops its threads.
+    FILE* fp = temp_file(s);
     TextStore store;
     FileEntry few[3];
     {

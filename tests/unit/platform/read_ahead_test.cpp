@@ -73,8 +73,24 @@ TEST(ReadAhead, ReadsTheFileOrTheBlockWhicheverEndsFirst) {
         if (seen.size() > 1) EXPECT_GE(seen.back(), seen[seen.size() - 2]);
         EXPECT_EQ(memcmp(block.data(), bytes.data() + c.offset, c.expect), 0) << c.file;
         EXPECT_EQ(block[c.block], 0xEE) << "written past the block";
+        // The file goes on after the bytes read, as if read through it.
+        EXPECT_EQ(ftell(fp), static_cast<long>(c.offset + c.expect)) << c.file;
+        if (c.offset + c.expect < c.file) EXPECT_EQ(fgetc(fp), static_cast<unsigned char>(bytes[c.offset + c.expect]));
         fclose(fp);
     }
+}
+
+TEST(ReadAhead, NeedsAFileWithADescriptor) {
+    char data[] = "bytes in memory";
+    FILE* fp = fmemopen(data, sizeof data, "rb");
+    ASSERT_NE(fp, nullptr);
+    unsigned char block[64];
+    {
+        ReadAhead ra(fp, block, sizeof block);
+        EXPECT_FALSE(ra.running());
+    }
+    EXPECT_EQ(fgetc(fp), 'b');  // nothing was read
+    fclose(fp);
 }
 
 TEST(ReadAhead, StopsWhenItsOwnerGoes) {
@@ -97,6 +113,10 @@ TEST(ReadAhead, StopsWhenItsOwnerGoes) {
             }
         }
         EXPECT_EQ(memcmp(block.data(), bytes.data(), first), 0);
+        // Whatever was in when it stopped, the file stands right after it.
+        const long at = ftell(fp);
+        EXPECT_GE(at, static_cast<long>(first));
+        EXPECT_EQ(memcmp(block.data(), bytes.data(), static_cast<size_t>(at)), 0);
     }
     fclose(fp);
 }
