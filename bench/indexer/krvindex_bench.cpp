@@ -7,18 +7,21 @@
 // measure) and as the program (a new catalog each time, with its start,
 // the configuration look-up and the flush of the new catalog to the disk
 // before it is renamed into place). Prints the ratios of both to the
-// in-process walk (goal: at most 1.3 for the index) and to find.
+// in-process walk (goal: at most 1.3 for the index; that ratio is taken
+// from rounds of one walk and one index each) and to find.
 //
 // The tree (260 directories of 250 empty files, dated) is made once under
 // $TMPDIR and removed at the end; every run reads it from a warm cache.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalog_image.h"
@@ -86,22 +89,29 @@ void BM_FindPrintf(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kDirs * kFilesPerDir);
 }
 
+// One in-process index of the tree into a catalog file; an error text, or
+// empty.
+std::string index_in_process() {
+    krvindex::CatalogImage cat;
+    krvindex::Volume v;
+    krvindex::WalkCounts counts;
+    std::string error;
+    if (krvindex::walk_volume(tree(), krvindex::WalkSettings{}, &v, &counts, &error)) return error;
+    krvindex::append_volume(&cat, std::move(v));
+    FILE* fp = std::fopen((base() + "/inprocess.dir").c_str(), "wb");
+    if (!fp || krvindex::write_catalog_image(fp, cat) != 0 || std::fclose(fp) != 0)
+        return "writing the catalog failed";
+    return "";
+}
+
 void BM_IndexInProcess(benchmark::State& state) {
     make_tree();
-    const std::string catalog = base() + "/inprocess.dir";
     for (auto _ : state) {
-        krvindex::CatalogImage cat;
-        krvindex::Volume v;
-        krvindex::WalkCounts counts;
-        std::string error;
-        if (krvindex::walk_volume(tree(), krvindex::WalkSettings{}, &v, &counts, &error)) {
+        const std::string error = index_in_process();
+        if (!error.empty()) {
             state.SkipWithError(error.c_str());
             break;
         }
-        krvindex::append_volume(&cat, std::move(v));
-        FILE* fp = std::fopen(catalog.c_str(), "wb");
-        if (!fp || krvindex::write_catalog_image(fp, cat) != 0 || std::fclose(fp) != 0)
-            state.SkipWithError("writing the catalog failed");
     }
     state.SetItemsProcessed(state.iterations() * kDirs * kFilesPerDir);
 }
@@ -133,6 +143,22 @@ KRV_BENCH_CASE(BM_FindPrintf);
 KRV_BENCH_CASE(BM_IndexInProcess);
 KRV_BENCH_CASE(BM_Krvindex);
 
+// The fastest walk and the fastest in-process index of rounds that run one
+// of each, in seconds.
+std::pair<double, double> walk_and_index_in_turns(int rounds) {
+    double walk = 1e9, index = 1e9;
+    for (int round = 0; round < rounds; ++round) {
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(stat_walk(tree()));
+        auto t1 = std::chrono::steady_clock::now();
+        if (!index_in_process().empty()) break;
+        auto t2 = std::chrono::steady_clock::now();
+        walk = std::min(walk, std::chrono::duration<double>(t1 - t0).count());
+        index = std::min(index, std::chrono::duration<double>(t2 - t1).count());
+    }
+    return {walk, index};
+}
+
 // Collects the fastest repetition of each to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -149,8 +175,14 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        if (walk_ > 0 && inproc_ > 0)
-            std::printf("index / stat-only walk: %.2f (goal: at most 1.3)\n", inproc_ / walk_);
+        if (walk_ > 0 && inproc_ > 0) {
+            // The goal's ratio from rounds of one walk and one index each:
+            // a busy spell of the machine then falls on both alike.
+            const auto [walk, index] = walk_and_index_in_turns(7);
+            std::printf("index / stat-only walk: %.2f (goal: at most 1.3; best of 7 rounds of one"
+                        " each: %.1f ms and %.1f ms)\n",
+                        index / walk, index * 1e3, walk * 1e3);
+        }
         if (walk_ > 0 && index_ > 0)
             std::printf("krvindex program / stat-only walk: %.2f\n", index_ / walk_);
         if (find_ > 0 && index_ > 0)
