@@ -219,8 +219,8 @@ inline unsigned char* take_marked(unsigned char* p, unsigned char* end, Line* li
 // Bit i set when q[i] is a line feed or a zero byte, for the 64 bytes at q.
 [[gnu::always_inline]] inline uint64_t stop_bits16(const unsigned char* q) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    const __m128i hit =
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                     _mm_cmpeq_epi8(v, _mm_setzero_si128()));
     return static_cast<unsigned>(_mm_movemask_epi8(hit));
 }
 [[gnu::always_inline]] inline uint64_t stop_bits(const unsigned char* q) {
@@ -231,7 +231,8 @@ inline unsigned char* take_marked(unsigned char* p, unsigned char* end, Line* li
 // A marker at q[*at] and its text, found among the stop bits of the 64
 // bytes at q; *at moves past them. False when the text does not end
 // there cleanly.
-[[gnu::always_inline]] inline bool take_marked_in(unsigned char* q, uint64_t stops, unsigned* at, Line* line) {
+[[gnu::always_inline]] inline bool take_marked_in(unsigned char* q, uint64_t stops, unsigned* at,
+                                                  Line* line) {
     const unsigned m = *at;
     if (m >= 64) return false;
     if (q[m] == static_cast<unsigned char>(DB_MARKER_NONE)) {
@@ -252,8 +253,8 @@ inline unsigned char* take_marked(unsigned char* p, unsigned char* end, Line* li
 // q (the usual case): both found from one look at those bytes. Returns
 // the end of the entry, or null when they do not end there cleanly (the
 // caller then takes them one by one, which also tells the errors).
-[[gnu::always_inline]] inline unsigned char* take_texts_in_window(unsigned char* q, bool release1, Line* comment,
-                                           Line* category) {
+[[gnu::always_inline]] inline unsigned char* take_texts_in_window(unsigned char* q, bool release1,
+                                                                  Line* comment, Line* category) {
     const uint64_t stops = stop_bits(q);
     unsigned at = 0;
     if (!take_marked_in(q, stops, &at, comment)) return nullptr;

@@ -167,7 +167,8 @@ public:
     // doubling up to 1 MB. ok() is false when no first block could be had.
     // A first block of 1 MB or more is read, after its first piece, by
     // the platform's read-ahead threads while the records at its front
-    // are taken: until the reader is gone, nothing else may use fp.
+    // are taken: until the reader is gone, nothing else may use fp, and
+    // keep must outlive the reader.
     DbReader(FILE* fp, TextStore* keep, size_t first_block = 0);
     ~DbReader();
     DbReader(const DbReader&) = delete;

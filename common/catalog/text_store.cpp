@@ -23,7 +23,9 @@ char* page_start(char* raw, size_t size) {
     return raw + ((PAGE - at % PAGE) % PAGE);
 }
 
-size_t allocation_size(size_t size) { return size < PAGE_ALIGNED_FROM ? (size ? size : 1) : size + PAGE; }
+size_t allocation_size(size_t size) {
+    return size < PAGE_ALIGNED_FROM ? (size ? size : 1) : size + PAGE;
+}
 
 }  // namespace
 

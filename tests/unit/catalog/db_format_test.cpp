@@ -493,7 +493,8 @@ TEST(DbFormat, TextsInPlaceFollowTheLineRules) {
         {block + "  ", DB_OK, nullptr, nullptr},
         {block + "C\n ", DB_OK, "", nullptr},
         {block + "\xFF" "ab\n" "Ccd\n", DB_OK, "ab", "cd"},  // 0xFF is a marker, not the end
-        {block + "\n" "ab\n" + std::string(1, '\0') + "cd\n", DB_OK, "ab", "cd"},  // so are LF and 0
+        // So are a line feed and a zero byte.
+        {block + "\n" "ab\n" + std::string(1, '\0') + "cd\n", DB_OK, "ab", "cd"},
         {block + "C" + t254 + "\n ", DB_OK, t254.c_str(), nullptr},
         {block + "C" + t254 + "x\n ", DB_READ_ERROR, nullptr, nullptr},  // 255 characters
         {block + "Cab", DB_READ_ERROR, nullptr, nullptr},                 // no line feed

@@ -75,7 +75,8 @@ TEST(ReadAhead, ReadsTheFileOrTheBlockWhicheverEndsFirst) {
         EXPECT_EQ(block[c.block], 0xEE) << "written past the block";
         // The file goes on after the bytes read, as if read through it.
         EXPECT_EQ(ftell(fp), static_cast<long>(c.offset + c.expect)) << c.file;
-        if (c.offset + c.expect < c.file) EXPECT_EQ(fgetc(fp), static_cast<unsigned char>(bytes[c.offset + c.expect]));
+        if (c.offset + c.expect < c.file)
+            EXPECT_EQ(fgetc(fp), static_cast<unsigned char>(bytes[c.offset + c.expect]));
         fclose(fp);
     }
 }
