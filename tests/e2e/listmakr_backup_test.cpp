@@ -7,6 +7,7 @@
 
 namespace {
 
+using reports_test::names_only;
 using reports_test::Session;
 using Names = std::vector<std::string>;
 
@@ -36,17 +37,6 @@ dir \ELSEWHERE
 file TWICE.DAT 10 1990-01-04 10:00:00
 file EQUAL.DAT 10 1990-01-04 10:00:00
 )";
-
-void names_only() {
-    krv::cfg_print_size = 0;
-    krv::cfg_print_date = 0;
-    krv::cfg_print_time = 0;
-    krv::cfg_print_subdir = 0;
-    krv::cfg_print_volume = 0;
-    krv::cfg_print_archive_name = 0;
-    krv::cfg_print_comment = 0;
-    krv::cfg_print_category = 0;
-}
 
 class Backup : public ::testing::Test {
 protected:

@@ -174,6 +174,18 @@ public:
     bool def_read = false;
 };
 
+// Settings that print only the file name on each line.
+inline void names_only() {
+    krv::cfg_print_size = 0;
+    krv::cfg_print_date = 0;
+    krv::cfg_print_time = 0;
+    krv::cfg_print_subdir = 0;
+    krv::cfg_print_volume = 0;
+    krv::cfg_print_archive_name = 0;
+    krv::cfg_print_comment = 0;
+    krv::cfg_print_category = 0;
+}
+
 // Today's date as the page headings show it in date style 0 ("%3u/%2u/%2u",
 // month, day, year modulo 100).
 inline std::string today_heading_date() {

@@ -10,6 +10,7 @@
 
 namespace {
 
+using reports_test::names_only;
 using reports_test::Session;
 
 const char* const kCatalog = R"(
@@ -37,18 +38,6 @@ file D2.DAT 1 1990-01-01 00:00:00
 disk NODIGIT
 file ND.DAT 1 1990-01-01 00:00:00
 )";
-
-// Only the file name on each line.
-void names_only() {
-    krv::cfg_print_size = 0;
-    krv::cfg_print_date = 0;
-    krv::cfg_print_time = 0;
-    krv::cfg_print_subdir = 0;
-    krv::cfg_print_volume = 0;
-    krv::cfg_print_archive_name = 0;
-    krv::cfg_print_comment = 0;
-    krv::cfg_print_category = 0;
-}
 
 class Selection : public ::testing::Test {
 protected:
