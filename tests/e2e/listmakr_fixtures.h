@@ -174,14 +174,19 @@ public:
     bool def_read = false;
 };
 
-// Settings that print only the file name on each line.
-inline void names_only() {
+// Settings that print only the file name and its notes on each line.
+inline void names_and_notes() {
     krv::cfg_print_size = 0;
     krv::cfg_print_date = 0;
     krv::cfg_print_time = 0;
     krv::cfg_print_subdir = 0;
     krv::cfg_print_volume = 0;
     krv::cfg_print_archive_name = 0;
+}
+
+// Settings that print only the file name on each line.
+inline void names_only() {
+    names_and_notes();
     krv::cfg_print_comment = 0;
     krv::cfg_print_category = 0;
 }

@@ -14,6 +14,7 @@
 
 namespace {
 
+using reports_test::names_and_notes;
 using reports_test::Session;
 
 const char* const kCatalog = R"(
@@ -227,16 +228,6 @@ TEST(Listing, BlankLinesBetweenGroupsAlsoTopAColumn) {
     const std::string text = joined(expected);
     EXPECT_EQ(run(Listing{short_pages, 2, true, "3,1", "1"}, numbered_catalog(21, 7).c_str()),
               text.substr(0, text.size() - 1));
-}
-
-// Only the name and the notes.
-void names_and_notes() {
-    krv::cfg_print_size = 0;
-    krv::cfg_print_date = 0;
-    krv::cfg_print_time = 0;
-    krv::cfg_print_subdir = 0;
-    krv::cfg_print_volume = 0;
-    krv::cfg_print_archive_name = 0;
 }
 
 const char* const kNotes = R"(
