@@ -6,6 +6,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -173,6 +174,32 @@ public:
     e2e::Pty t;
     bool def_read = false;
 };
+
+// n files F01.DAT ... of size 100 + i, on disks D1, D2 ... of per_disk
+// files each (all on D1 by default).
+inline std::string numbered_catalog(int n, int per_disk = 0) {
+    if (per_disk <= 0) per_disk = n > 0 ? n : 1;
+    std::string desc;
+    for (int i = 1; i <= n; ++i) {
+        if ((i - 1) % per_disk == 0) desc += "disk D" + std::to_string((i - 1) / per_disk + 1) + "\n";
+        char line[80];
+        std::snprintf(line, sizeof line, "file F%02d.DAT %d 1990-01-01 10:00:00\n", i, 100 + i);
+        desc += line;
+    }
+    return desc;
+}
+
+// Name and size only; pages of 20 lines (top and bottom margin 1), 16 of
+// them below the headings.
+inline void short_pages() {
+    krv::cfg_print_date = 0;
+    krv::cfg_print_time = 0;
+    krv::cfg_print_subdir = 0;
+    krv::cfg_print_volume = 0;
+    krv::cfg_paper_length = 20;
+    krv::cfg_top_margin = 1;
+    krv::cfg_bottom_margin = 1;
+}
 
 // Settings that print only the file name and its notes on each line.
 inline void names_and_notes() {

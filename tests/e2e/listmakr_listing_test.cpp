@@ -15,6 +15,8 @@
 namespace {
 
 using reports_test::names_and_notes;
+using reports_test::numbered_catalog;
+using reports_test::short_pages;
 using reports_test::Session;
 
 const char* const kCatalog = R"(
@@ -58,28 +60,6 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-// n files F01.DAT ... of size 100 + i, on disks of per_disk files each.
-std::string numbered_catalog(int n, int per_disk) {
-    std::string desc;
-    for (int i = 1; i <= n; ++i) {
-        if ((i - 1) % per_disk == 0) desc += "disk D" + std::to_string((i - 1) / per_disk + 1) + "\n";
-        char line[80];
-        std::snprintf(line, sizeof line, "file F%02d.DAT %d 1990-01-01 10:00:00\n", i, 100 + i);
-        desc += line;
-    }
-    return desc;
-}
-
-// Name and size only; a page of 20 lines (top and bottom margin 1).
-void short_pages() {
-    krv::cfg_print_date = 0;
-    krv::cfg_print_time = 0;
-    krv::cfg_print_subdir = 0;
-    krv::cfg_print_volume = 0;
-    krv::cfg_paper_length = 20;
-    krv::cfg_top_margin = 1;
-    krv::cfg_bottom_margin = 1;
-}
 
 using reports_test::title_line;
 

@@ -8,29 +8,9 @@
 
 namespace {
 
+using reports_test::numbered_catalog;
 using reports_test::Session;
-
-// 40 files on one disk, named F01.DAT ... with sizes 101 ...
-std::string numbered_catalog(int n) {
-    std::string desc = "disk D1\n";
-    for (int i = 1; i <= n; ++i) {
-        char line[80];
-        std::snprintf(line, sizeof line, "file F%02d.DAT %d 1990-01-01 10:00:00\n", i, 100 + i);
-        desc += line;
-    }
-    return desc;
-}
-
-// Name and size only; pages of 20 lines, 16 of them below the headings.
-void short_pages() {
-    krv::cfg_print_date = 0;
-    krv::cfg_print_time = 0;
-    krv::cfg_print_subdir = 0;
-    krv::cfg_print_volume = 0;
-    krv::cfg_paper_length = 20;
-    krv::cfg_top_margin = 1;
-    krv::cfg_bottom_margin = 1;
-}
+using reports_test::short_pages;
 
 // Chooses every file, unsorted.
 bool all_unsorted(Session& s) { return s.select("") && s.sort(""); }
