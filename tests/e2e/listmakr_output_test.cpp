@@ -15,6 +15,14 @@ using reports_test::short_pages;
 // Chooses every file, unsorted.
 bool all_unsorted(Session& s) { return s.select("") && s.sort(""); }
 
+// A two-column listing of 40 files to LIST.TXT with headers, every file
+// chosen, at the sort-key prompt: the key typed next starts the listing.
+bool at_sort_prompt(Session& s) {
+    return s.start(numbered_catalog(40), short_pages) && s.report("m", "multi-column listing") &&
+           s.to_disk(2, "LIST.TXT", true) && s.select("") &&
+           s.t.wait_for("Enter/edit options separated by commas (none for unsorted) or ESC:");
+}
+
 TEST(Output, PrinterFileGetsDosLineEndsAndTheControlStrings) {
     Session s;
     ASSERT_TRUE(s.start(numbered_catalog(3), short_pages, {"KRVPRN=" + (s.dir / "PRN.OUT")}));
@@ -124,11 +132,7 @@ TEST(Output, UnopenableFileIsReported) {
 
 TEST(Output, CtrlCAsksToAbortAndYesClosesTheOutput) {
     Session s;
-    ASSERT_TRUE(s.start(numbered_catalog(40), short_pages));
-    ASSERT_TRUE(s.report("m", "multi-column listing"));
-    ASSERT_TRUE(s.to_disk(2, "LIST.TXT", true));
-    ASSERT_TRUE(s.select(""));
-    ASSERT_TRUE(s.t.wait_for("Enter/edit options separated by commas (none for unsorted) or ESC:"));
+    ASSERT_TRUE(at_sort_prompt(s));
     // Ctrl-C typed while the listing starts.
     s.t.type("\r\x03");
     ASSERT_TRUE(s.t.wait_for("Abort printing (Y/N)?"));
@@ -145,11 +149,7 @@ TEST(Output, CtrlCAsksToAbortAndYesClosesTheOutput) {
 
 TEST(Output, CtrlCAnsweredNoGoesOn) {
     Session s;
-    ASSERT_TRUE(s.start(numbered_catalog(40), short_pages));
-    ASSERT_TRUE(s.report("m", "multi-column listing"));
-    ASSERT_TRUE(s.to_disk(2, "LIST.TXT", true));
-    ASSERT_TRUE(s.select(""));
-    ASSERT_TRUE(s.t.wait_for("Enter/edit options separated by commas (none for unsorted) or ESC:"));
+    ASSERT_TRUE(at_sort_prompt(s));
     s.t.type("\r\x03");
     ASSERT_TRUE(s.t.wait_for("Abort printing (Y/N)?"));
     s.t.type("n");
@@ -161,11 +161,7 @@ TEST(Output, CtrlCAnsweredNoGoesOn) {
 
 TEST(Output, CtrlSHoldsTheOutputUntilTheNextKey) {
     Session s;
-    ASSERT_TRUE(s.start(numbered_catalog(40), short_pages));
-    ASSERT_TRUE(s.report("m", "multi-column listing"));
-    ASSERT_TRUE(s.to_disk(2, "LIST.TXT", true));
-    ASSERT_TRUE(s.select(""));
-    ASSERT_TRUE(s.t.wait_for("Enter/edit options separated by commas (none for unsorted) or ESC:"));
+    ASSERT_TRUE(at_sort_prompt(s));
     s.t.type("\r\x13");
     s.t.settle(e2e::Millis(800));
     EXPECT_TRUE(s.t.running());
