@@ -8,6 +8,7 @@
 // LISTMAKR's report routines are compiled into this benchmark.
 #include <benchmark/benchmark.h>
 
+#include "bench_catalog.h"
 #include "best_time.h"
 
 #include <algorithm>
@@ -65,14 +66,7 @@ void setup_catalog() {
     static bool done = false;
     if (done) return;
     done = true;
-    plat::testing::reset();
-    uint16_t m = krv::METHOD_DOS;
-    krv::display_setup(&m);
-    krv::cfg_max_files = 65535;
-    krv::cfg_max_subdirs = kSubdirs;
-    krv::cfg_max_disks = kDisks;
-    const uint16_t op = krv::SETUP_REALLOC;
-    krv::catalog_setup(&op);
+    size_bench_catalog(kDisks, kSubdirs);
     krv::set_file_name(&krv::db_name, "BENCH.DIR");
     krv::release_catalog_text();
     for (uint16_t d = 0; d < kDisks; ++d) {
