@@ -289,25 +289,46 @@ inline unsigned char* take_files_in_windows(unsigned char* p, unsigned char* end
 }
 #endif
 
-// A file entry: the 25-byte block into *f, the comment line and, unless
-// release1, the category line.
-inline unsigned char* take_file(unsigned char* p, unsigned char* end, FileEntry* f, bool release1,
-                                Line* comment, Line* category) {
+inline void clear_lines(Line* comment, Line* category) {
     comment->text = category->text = nullptr;
     comment->length = category->length = 0;
-    if (end - p < DB_FILE_BLOCK) return nullptr;
-    unpack_file_fields(p, f);
-    p += DB_FILE_BLOCK;
-#if defined(__SSE2__)
-    if (end - p >= 64) {
-        if (unsigned char* next = take_texts_in_window(p, release1, comment, category)) return next;
-        comment->text = category->text = nullptr;
-        comment->length = category->length = 0;
-    }
-#endif
+}
+
+// The comment line and, unless release1, the category line at p (behind
+// an entry's block), taken one by one.
+inline unsigned char* take_lines(unsigned char* p, unsigned char* end, bool release1,
+                                 Line* comment, Line* category) {
     p = take_marked(p, end, comment);
     if (p && !release1) p = take_marked(p, end, category);
     return p;
+}
+
+// A file entry taken line by line: the 25-byte block into *f, then its
+// lines.
+inline unsigned char* take_file_lines(unsigned char* p, unsigned char* end, FileEntry* f,
+                                      bool release1, Line* comment, Line* category) {
+    clear_lines(comment, category);
+    if (end - p < DB_FILE_BLOCK) return nullptr;
+    unpack_file_fields(p, f);
+    return take_lines(p + DB_FILE_BLOCK, end, release1, comment, category);
+}
+
+// A file entry, both lines found at once when the 64 bytes behind its
+// block are there, else line by line.
+inline unsigned char* take_file(unsigned char* p, unsigned char* end, FileEntry* f, bool release1,
+                                Line* comment, Line* category) {
+#if defined(__SSE2__)
+    if (end - p >= DB_FILE_BLOCK + 64) {
+        clear_lines(comment, category);
+        unpack_file_fields(p, f);
+        unsigned char* const texts = p + DB_FILE_BLOCK;
+        if (unsigned char* next = take_texts_in_window(texts, release1, comment, category))
+            return next;
+        clear_lines(comment, category);
+        return take_lines(texts, end, release1, comment, category);
+    }
+#endif
+    return take_file_lines(p, end, f, release1, comment, category);
 }
 
 // A line as a view, or zero-terminated in place (its line feed becomes
@@ -416,11 +437,11 @@ bool DbReader::fill() {
     const size_t got = fread(buf_ + end_, 1, want, fp_);
     end_ += got;
     memset(buf_ + end_, 0, SLACK);  // what line_end may look at is never stale
-    if (keep_ && base_ == 0 && got == want && end_ < size_ && size_ >= READ_AHEAD_SMALLEST &&
-        !ahead_tried_) {
-        ahead_tried_ = true;
+    // The first piece of a large first block is in (a later read into the
+    // first block fills it to its end): the rest is read ahead.
+    if (keep_ && base_ == 0 && end_ == got && got == want && end_ < size_ &&
+        size_ >= READ_AHEAD_SMALLEST)
         start_read_ahead();
-    }
     return got > 0;
 }
 
@@ -538,16 +559,14 @@ int DbReader::read_file_view(FileEntry* f, bool release1, DbTextView* comment,
 }
 
 int DbReader::read_file_texts(FileEntry* f, bool release1, char** comment, char** category) {
-    *comment = *category = nullptr;
-    if (!keep_) return DB_READ_ERROR;
-    if (end_ - pos_ < FILE_ENTRY_MAX) ensure(FILE_ENTRY_MAX);
-    Line c, k;
-    unsigned char* next = take_file(buf_ + pos_, buf_ + end_, f, release1, &c, &k);
-    if (!next) return DB_READ_ERROR;
-    pos_ = static_cast<size_t>(next - buf_);
-    *comment = terminated(c);
-    *category = terminated(k);
-    return DB_OK;
+    char* const own_comment = f->comment;
+    char* const own_category = f->category;
+    const bool read = read_file_table(f, 1, release1) == 1;
+    *comment = f->comment;
+    *category = f->category;
+    f->comment = own_comment;
+    f->category = own_category;
+    return read ? DB_OK : DB_READ_ERROR;
 }
 
 uint32_t DbReader::read_file_table(FileEntry* files, uint32_t count, bool release1) {
@@ -569,10 +588,12 @@ uint32_t DbReader::read_file_table(FileEntry* files, uint32_t count, bool releas
         }
 #endif
         // One entry near the end of the bytes read, or with a long text or
-        // a fault: taken line by line.
+        // a fault (the look at its 64 bytes has been had): taken line by
+        // line.
         FileEntry& f = files[i];
         Line c, k;
-        unsigned char* const next = keep_ ? take_file(p, end, &f, release1, &c, &k) : nullptr;
+        unsigned char* const next =
+            keep_ ? take_file_lines(p, end, &f, release1, &c, &k) : nullptr;
         if (!next) {
             // What the failed entry shows: its block when it was there.
             if (!keep_ || end - p < DB_FILE_BLOCK) memset(&f, 0, sizeof f);

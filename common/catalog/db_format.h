@@ -241,7 +241,6 @@ private:
     bool out_of_memory_ = false;
     plat::ReadAhead* ahead_ = nullptr;  // the threads reading the first block, while they run
     size_t ahead_from_ = 0;              // where in buf_ it began
-    bool ahead_tried_ = false;
 };
 
 // ---- Writing ----
