@@ -28,9 +28,10 @@
 //                                feed, or with raw as the text alone (a
 //                                damaged entry when shorter than 11: a
 //                                reader takes the bytes behind it for the
-//                                rest of the label). files and subdirs default to the
-//                                number of file and dir lines of this
-//                                disk; boot defaults to N, the rest to 0.
+//                                rest of the label). files and subdirs
+//                                default to the number of file and dir
+//                                lines of this disk; boot defaults to N,
+//                                the rest to 0.
 //   dir PATH [disk=N]            a subdirectory entry on the current disk
 //   file NAME[.EXT] SIZE DATE TIME [comment=T] [category=T] [disk=N] [dir=N]
 //                                a file in the current directory (0, the
