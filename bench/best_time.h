@@ -2,6 +2,8 @@
 // summaries compare such best times, since other work on the machine only
 // ever adds to a run.
 #pragma once
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -15,4 +17,15 @@ inline double best_time(void (*fn)(), int runs, void (*prepare)() = nullptr) {
         best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
     }
     return best;
+}
+
+// Runs the registered Google Benchmark cases, before a benchmark prints
+// its own summary; false when the command line holds flags it does not
+// know (they have been reported).
+inline bool run_registered_benchmarks(int* argc, char** argv) {
+    benchmark::Initialize(argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(*argc, argv)) return false;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return true;
 }

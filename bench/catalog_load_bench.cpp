@@ -152,14 +152,10 @@ void BM_ReadBytes(benchmark::State& state) {
 BENCHMARK(BM_LoadCatalog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!run_registered_benchmarks(&argc, argv)) return 1;
     setup_catalog();
     // Nine runs of each in a row (so that each finds the memory it uses as
     // it left it), three times over: a busy spell of the machine then

@@ -182,14 +182,10 @@ void BM_SnprintfLines(benchmark::State& state) {
 BENCHMARK(BM_ListAllFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnprintfLines)->Unit(benchmark::kMillisecond);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!run_registered_benchmarks(&argc, argv)) return 1;
     prepare();
     const double listing = best_time(list_all, 7);
     const double baseline = best_time(format_lines, 7);

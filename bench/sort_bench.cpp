@@ -4,6 +4,8 @@
 // for every input shape.
 #include <benchmark/benchmark.h>
 
+#include "best_time.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -77,10 +79,7 @@ double best_time(void (*sort)(std::vector<uint16_t>&), const std::vector<uint16_
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!run_registered_benchmarks(&argc, argv)) return 1;
 
     std::printf("\nkrv::qsort / std::sort on %u 16-bit words (best of 7 runs each):\n",
                 static_cast<unsigned>(kWords));

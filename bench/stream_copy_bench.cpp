@@ -238,14 +238,10 @@ BENCHMARK(BM_Halver)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopyOfTwo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Joiner)->Unit(benchmark::kMillisecond);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!run_registered_benchmarks(&argc, argv)) return 1;
     const double plain = best_time(copy_whole, 9);
     const double plain_two = best_time(copy_both, 9);
     struct Row {
