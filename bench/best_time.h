@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <random>
+#include <string>
 
 inline double best_time(void (*fn)(), int runs, void (*prepare)() = nullptr) {
     double best = 1e9;
@@ -28,4 +31,13 @@ inline bool run_registered_benchmarks(int* argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return true;
+}
+
+// A name under $TMPDIR (else /tmp) for a scratch file or folder of a
+// benchmark: one random tag per run, then what, so that runs side by side
+// never share one.
+inline std::string scratch_name(const std::string& what) {
+    static const std::string tag = std::to_string(std::random_device{}());
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp ? tmp : "/tmp") + "/krv_bench_" + tag + "_" + what;
 }

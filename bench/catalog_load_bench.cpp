@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -35,9 +34,7 @@ constexpr uint16_t kSubdirs = 1000;
 
 const std::string& catalog_path() {
     static const std::string path = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string p = std::string(tmp ? tmp : "/tmp") + "/krv_load_bench_" +
-                        std::to_string(std::random_device{}()) + ".dir";
+        const std::string p = scratch_name("load.dir");
         FILE* fp = std::fopen(p.c_str(), "wb");
         krv::write_db_header(fp, "5.05", kDisks, kSubdirs, kFiles);
         for (uint16_t d = 0; d < kDisks; ++d) {

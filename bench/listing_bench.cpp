@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 
 #include "file_selection.h"
@@ -39,17 +38,12 @@ constexpr uint32_t kFiles = 65535;
 constexpr uint16_t kDisks = 100;
 constexpr uint16_t kSubdirs = 1000;
 
-std::string scratch(const char* what) {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp ? tmp : "/tmp") + "/krv_listing_bench_" + what + "_" +
-           std::to_string(std::random_device{}()) + ".txt";
-}
 const std::string& listing_path() {
-    static const std::string p = scratch("listing");
+    static const std::string p = scratch_name("listing.txt");
     return p;
 }
 const std::string& baseline_path() {
-    static const std::string p = scratch("baseline");
+    static const std::string p = scratch_name("baseline.txt");
     return p;
 }
 

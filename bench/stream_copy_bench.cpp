@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -37,20 +36,13 @@ namespace {
 
 constexpr uint32_t kEntries = 65535;
 
-std::string temp_name(const char* what) {
-    const char* tmp = std::getenv("TMPDIR");
-    static const unsigned tag = std::random_device{}();
-    return std::string(tmp ? tmp : "/tmp") + "/krv_stream_bench_" + std::to_string(tag) + "_" +
-           what + ".dir";
-}
-
 // A catalog of `entries` file entries on `disks` volumes of 10
 // subdirectories each: every volume group opens with its .ID entry, every
 // subdirectory run with its own, and every tenth file is an archive with
 // one member behind it. Labels carry `first_disk` on, so two catalogs made
 // with different first disks have no label in common.
 std::string make_catalog(const char* what, uint32_t entries, uint16_t disks, uint16_t first_disk) {
-    const std::string path = temp_name(what);
+    const std::string path = scratch_name(std::string(what) + ".dir");
     const uint16_t subdirs_per_disk = 10;
     const uint16_t n_subdirs = static_cast<uint16_t>(1 + disks * subdirs_per_disk);
     FILE* fp = std::fopen(path.c_str(), "wb");
@@ -123,8 +115,8 @@ struct Inputs {
     std::string whole = make_catalog("whole", kEntries, 100, 0);
     std::string first = make_catalog("first", 32768, 50, 0);
     std::string second = make_catalog("second", 32767, 50, 50);
-    std::string out1 = temp_name("out1");
-    std::string out2 = temp_name("out2");
+    std::string out1 = scratch_name("out1.dir");
+    std::string out2 = scratch_name("out2.dir");
     ~Inputs() {
         for (const std::string* p : {&whole, &first, &second, &out1, &out2})
             std::remove(p->c_str());

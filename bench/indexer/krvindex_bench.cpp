@@ -19,11 +19,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../best_time.h"
 #include "catalog_image.h"
 #include "platform/dirwalk.h"
 #include "volume_walk.h"
@@ -36,11 +36,7 @@ constexpr int kDirs = 260;
 constexpr int kFilesPerDir = 250;  // 65,000 files
 
 const std::string& base() {
-    static const std::string dir = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        return std::string(tmp ? tmp : "/tmp") + "/krvindex_bench_" +
-               std::to_string(std::random_device{}());
-    }();
+    static const std::string dir = scratch_name("krvindex");
     return dir;
 }
 std::string tree() { return base() + "/tree"; }

@@ -3,8 +3,6 @@
 // inside its tables; the loader must never read past the data.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <random>
 #include <string>
 
 #include "catalog/catalog.h"
@@ -13,15 +11,12 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "platform/testing.h"
+#include "scratch_file.h"
 
 namespace {
 
 const std::string& scratch() {
-    static const std::string name = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        return std::string(tmp ? tmp : "/tmp") + "/krv_loader_fuzz_" +
-               std::to_string(std::random_device{}()) + ".dir";
-    }();
+    static const std::string name = scratch_file_name("krv_loader_fuzz", ".dir");
     return name;
 }
 

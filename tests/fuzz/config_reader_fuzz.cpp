@@ -3,8 +3,6 @@
 // inside its range.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <random>
 #include <string>
 
 #include "config/config_file.h"
@@ -12,15 +10,12 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "platform/testing.h"
+#include "scratch_file.h"
 
 namespace {
 
 const std::string& scratch() {
-    static const std::string name = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        return std::string(tmp ? tmp : "/tmp") + "/krv_config_fuzz_" +
-               std::to_string(std::random_device{}()) + ".cnf";
-    }();
+    static const std::string name = scratch_file_name("krv_config_fuzz", ".cnf");
     return name;
 }
 

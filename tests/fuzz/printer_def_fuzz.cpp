@@ -3,23 +3,18 @@
 // force always has the geometry labels and covers need.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <random>
 #include <string>
 
 #include "config/config_record.h"
 #include "console/screen.h"
 #include "platform/testing.h"
+#include "scratch_file.h"
 #include "printer_def.h"
 
 namespace {
 
 const std::string& scratch() {
-    static const std::string name = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        return std::string(tmp ? tmp : "/tmp") + "/krv_printer_def_fuzz_" +
-               std::to_string(std::random_device{}()) + ".def";
-    }();
+    static const std::string name = scratch_file_name("krv_printer_def_fuzz", ".def");
     return name;
 }
 
