@@ -517,7 +517,7 @@ uint16_t append_note(const char* text, uint16_t delimiter, uint16_t enabled, uin
     if (width > 0) need = width + 2;
     uint16_t breaks = 0;
     bool new_line = !same_line;
-    auto room = [&t]() { return t.length + 2 < t.capacity; };
+    auto room = [&]() { return t.length + 2 < t.capacity; };
     for (;;) {
         if (new_line) {
             truncate = 1;

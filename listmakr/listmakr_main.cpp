@@ -79,8 +79,6 @@ int do_printer_def(const uint16_t* ask) {
     return 0;
 }
 
-constexpr menu_target none = menu_target{nullptr};
-
 [[noreturn]] void finish(int status) {
     display_restore();
     plat::stdout_flush();
