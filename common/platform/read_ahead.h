@@ -38,7 +38,6 @@ public:
 private:
     struct State;
     State* state_ = nullptr;
-    FILE* fp_ = nullptr;
 };
 
 }  // namespace plat

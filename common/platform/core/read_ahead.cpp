@@ -31,6 +31,7 @@ constexpr size_t NO_END = ~size_t{0};
 }  // namespace
 
 struct ReadAhead::State {
+    FILE* fp;
     int fd;
     off_t start;  // the file position of buf[0]
     unsigned char* buf;
@@ -44,8 +45,8 @@ struct ReadAhead::State {
     std::condition_variable changed;
     std::thread threads[READERS];
 
-    State(int f, off_t at, unsigned char* b, size_t n)
-        : fd(f), start(at), buf(b), size(n), pieces((n + PIECE - 1) / PIECE) {
+    State(FILE* file, off_t at, unsigned char* b, size_t n)
+        : fp(file), fd(fileno(file)), start(at), buf(b), size(n), pieces((n + PIECE - 1) / PIECE) {
         for (int k = 0; k < READERS; ++k) next[k].store(static_cast<size_t>(k));
     }
 
@@ -109,7 +110,7 @@ ReadAhead::ReadAhead(FILE* fp, unsigned char* buf, size_t size) {
     const int fd = fileno(fp);
     const off_t at = fd >= 0 ? ftello(fp) : -1;
     if (at < 0) return;
-    State* s = new (std::nothrow) State(fd, at, buf, size);
+    State* s = new (std::nothrow) State(fp, at, buf, size);
     if (!s) return;
     // The threads start with every signal blocked: they inherit the mask
     // in force while they are made.
@@ -131,7 +132,6 @@ ReadAhead::ReadAhead(FILE* fp, unsigned char* buf, size_t size) {
         return;
     }
     state_ = s;
-    fp_ = fp;
 }
 
 ReadAhead::~ReadAhead() {
@@ -141,7 +141,7 @@ ReadAhead::~ReadAhead() {
     // The file goes on after the bytes read, as if they had been read
     // through it.
     bool ended;
-    fseeko(fp_, state_->start + static_cast<off_t>(state_->in(&ended)), SEEK_SET);
+    fseeko(state_->fp, state_->start + static_cast<off_t>(state_->in(&ended)), SEEK_SET);
     delete state_;
 }
 
