@@ -56,6 +56,28 @@ void replace_pattern(char** slot, char* text) {
     *slot = text;
 }
 
+// A file size limit: the prompt with the default after it, the cursor back
+// on the default. Sizes are unsigned 32-bit numbers; one outside 0 to
+// 4294967295 is refused and asked again. An empty or unreadable answer
+// keeps the default; false after Esc.
+bool ask_size(const char* prompt, uint32_t dflt, uint32_t* limit) {
+    char shown[16];
+    const int digits = std::snprintf(shown, sizeof shown, "%lu", static_cast<unsigned long>(dflt));
+    for (;;) {
+        krv::scr_puts(prompt);
+        krv::scr_puts(shown);
+        krv::scr_spaces(static_cast<int16_t>(-digits));
+        int64_t value = dflt;
+        if (!krv::read_number(&value, 10)) value = dflt;
+        if (krv::edit_aborted) return false;
+        if (value >= 0 && value <= UINT32_MAX) {
+            *limit = static_cast<uint32_t>(value);
+            return true;
+        }
+        krv::scr_message("File sizes are from 0 to 4294967295\n", krv::MSG_NO_WAIT);
+    }
+}
+
 // A pattern answer: asked again while empty when required; null after Esc
 // (edit_aborted set) or, when not required, for an empty answer.
 bool ask_pattern(const char* prompt, bool own_line, int16_t len, bool required, char** slot) {
@@ -131,14 +153,8 @@ bool ask_option_values(int16_t option) {
             get_date_range(&date_earliest, &date_latest);
             return !krv::edit_aborted;
         case 7: {
-            krv::scr_puts("Enter minimum file size: 0");
-            krv::scr_spaces(-1);
-            size_minimum = static_cast<uint32_t>(krv::get_number(0, 10));
-            if (krv::edit_aborted) return false;
-            krv::scr_puts("Enter maximum file size: 10000000");
-            krv::scr_spaces(-8);
-            size_maximum = static_cast<uint32_t>(krv::get_number(10000000, 10));
-            return !krv::edit_aborted;
+            if (!ask_size("Enter minimum file size: ", 0, &size_minimum)) return false;
+            return ask_size("Enter maximum file size: ", 10000000, &size_maximum);
         }
         case 8: krv::scr_puts_nl("Configured exceptions will be excluded"); return true;
         case 9: krv::scr_puts_nl("Members of archive files will be excluded"); return true;

@@ -102,7 +102,8 @@ int16_t compare_files(const uint16_t* pa, const uint16_t* pb) {
                                   subdir_names[reference_of(b).dir]);
                 break;
             case SORT_SIZE:
-                r = sign_of(static_cast<int32_t>(a.size - b.size));
+                // Sizes are unsigned 32-bit: compared, not subtracted.
+                r = (a.size > b.size) - (a.size < b.size);
                 break;
             case SORT_DATE:
                 if (a.date != b.date) r = a.date < b.date ? -1 : 1;

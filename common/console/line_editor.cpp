@@ -242,25 +242,32 @@ char* getname(int16_t len, uint16_t upper, const char* dflt) {
     return text;
 }
 
-int32_t get_number(int32_t dflt, int16_t width) {
+bool read_number(int64_t* value, int16_t width) {
     number_error = 0;
     if (width < 0) width = 0;
     std::vector<char> text(static_cast<size_t>(width) + 1, 0);
     edit_line(width, -1, 0, text.data(), EDIT_PROMPT);
-    // "%ld": blanks, an optional sign and digits; the value is kept within
-    // 32 bits.
+    // Blanks, an optional sign and digits, as "%ld" reads them.
     char* end = nullptr;
-    const long long value = std::strtoll(text.data(), &end, 10);
+    const long long v = std::strtoll(text.data(), &end, 10);
     if (end != text.data()) {
-        if (value > INT32_MAX) return INT32_MAX;
-        if (value < INT32_MIN) return INT32_MIN;
-        return static_cast<int32_t>(value);
+        *value = v;
+        return true;
     }
     if (text[0] != 0) {
         scr_beep();
         number_error = 1;
     }
-    return dflt;
+    return false;
+}
+
+int32_t get_number(int32_t dflt, int16_t width) {
+    int64_t value = 0;
+    if (!read_number(&value, width)) return dflt;
+    // The value is kept within 32 bits.
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
 }
 
 }  // namespace krv

@@ -340,6 +340,38 @@ file G1.DAT 1 1990-02-04 00:00:00
     expect_golden(visible(bytes), "labels_id_margin_printer.txt");
 }
 
+// The largest files of a disk compared as unsigned 32-bit sizes: room for
+// four files on the label leaves out only the smallest one.
+TEST(Labels, LargestFilesOfTwoGibibytesAndMore) {
+    const char* const catalog = R"(
+disk BIG total=1457664 free=1024 date=1990-02-03
+file SMALL.DAT 10 1990-02-03 00:00:00
+file ONE.DAT 1000000000 1990-02-03 00:00:00
+file THREEH.DAT 3500000000 1990-02-03 00:00:00
+file TWOHALF.DAT 2500000000 1990-02-03 00:00:00
+file FOUR.DAT 4000000000 1990-02-03 00:00:00
+)";
+    PrinterDef def;
+    def.label_columns = 1;
+    def.label_width = 40;
+    def.label_length = 8;
+    def.label_printable = 7;
+    DiskReports r;
+    ASSERT_TRUE(r.start(catalog, def));
+    r.item("l");
+    ASSERT_TRUE(r.choose_disks(""));
+    ASSERT_TRUE(r.to_file("LABELS.TXT", true));
+    ASSERT_TRUE(r.alignment(0));
+    ASSERT_TRUE(r.s.back_at_menu());
+    std::vector<std::string> files;
+    for (const std::string& line : lines_of(r.file("LABELS.TXT"))) {
+        if (line.find(" DAT ") != std::string::npos) files.push_back(line.substr(0, 23));
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{
+                         "FOUR     DAT 4000000000", "THREEH   DAT 3500000000",
+                         "TWOHALF  DAT 2500000000", "ONE      DAT 1000000000"}));
+}
+
 // Ctrl-C typed ahead is seen before the first label: Yes to "Abort
 // printing (Y/N)? " prints nothing, not even the partial row; the deinit
 // string still ends the output.

@@ -41,7 +41,8 @@ file ND.DAT 1 1990-01-01 00:00:00
 
 class Selection : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(s.start(kCatalog, names_only)); }
+    void SetUp() override { ASSERT_TRUE(s.start(catalog(), names_only)); }
+    virtual const char* catalog() const { return kCatalog; }
 
     // Lists the subset the options select, sorted by the keys.
     std::vector<std::string> listed(const std::string& options,
@@ -277,6 +278,75 @@ TEST_F(Selection, PreviousSubsetIsGoneAfterADiskSelectionOrAVolumeListing) {
     s.t.type(e2e::key::Esc);
     ASSERT_TRUE(s.back_at_menu());
     EXPECT_TRUE(option_12_refused());
+}
+
+}  // namespace
+
+namespace {
+
+// Sizes are unsigned 32-bit numbers: files of 2 GiB and more are selected
+// by their size and sorted by it like any other.
+class LargeSizes : public Selection {
+protected:
+    const char* catalog() const override {
+        return R"(
+disk BIG
+file ONE.DAT 1000000000 1990-01-01 00:00:00
+file TWOHALF.DAT 2500000000 1990-01-01 00:00:00
+file THREEH.DAT 3500000000 1990-01-01 00:00:00
+file FOUR.DAT 4000000000 1990-01-01 00:00:00
+file SMALL.DAT 10 1990-01-01 00:00:00
+)";
+    }
+
+    Names between(const std::string& minimum, const std::string& maximum) {
+        return listed("7", {{"Enter minimum file size: 0", minimum + "\r"},
+                            {"Enter maximum file size: 10000000", maximum + "\r"}},
+                      "6");
+    }
+};
+
+TEST_F(LargeSizes, SizeRangesAboveTwoGibibytes) {
+    EXPECT_EQ(between("3000000000", "4294967295"), (Names{"THREEH   DAT", "FOUR     DAT"}));
+    EXPECT_EQ(between("2000000000", "3000000000"), (Names{"TWOHALF  DAT"}));
+    EXPECT_EQ(between("0", "4294967295").size(), 5u);
+}
+
+TEST_F(LargeSizes, SizeOutsideTheRangeIsAskedAgain) {
+    s.report("m", "multi-column listing");
+    s.to_disk(1, "SEL.TXT", false);
+    s.select("7");
+    ASSERT_TRUE(s.t.wait_for("Enter minimum file size: 0"));
+    s.t.type("-5\r");
+    ASSERT_TRUE(s.t.wait_for("File sizes are from 0 to 4294967295"));
+    ASSERT_TRUE(s.t.wait_for("Enter minimum file size: 0"));
+    s.t.type("4294967296\r");
+    ASSERT_TRUE(s.t.wait_until(
+        [&] {
+            const std::string out = s.t.output();
+            size_t n = 0;
+            for (size_t at = out.find("File sizes are from"); at != std::string::npos;
+                 at = out.find("File sizes are from", at + 1))
+                ++n;
+            return n >= 2;
+        },
+        "the second refusal"));
+    s.t.type("3500000000\r");
+    ASSERT_TRUE(s.t.wait_for("Enter maximum file size: 10000000"));
+    s.t.type("4294967295\r");
+    ASSERT_TRUE(s.t.wait_for("files match selection criteria"));
+    ASSERT_TRUE(s.sort("-6", "0"));
+    ASSERT_TRUE(s.back_at_menu());
+    EXPECT_EQ(reports_test::body_lines(s.file("SEL.TXT")), (Names{"FOUR     DAT", "THREEH   DAT"}));
+}
+
+TEST_F(LargeSizes, SizeKeyInBothDirections) {
+    const Names up = listed("", {}, "6");
+    EXPECT_EQ(up, (Names{"SMALL    DAT", "ONE      DAT", "TWOHALF  DAT", "THREEH   DAT",
+                         "FOUR     DAT"}));
+    const Names down = listed("", {}, "-6");
+    EXPECT_EQ(down, (Names{"FOUR     DAT", "THREEH   DAT", "TWOHALF  DAT", "ONE      DAT",
+                           "SMALL    DAT"}));
 }
 
 }  // namespace
