@@ -115,13 +115,27 @@ TEST_F(CompareFiles, EachKeyAndItsDirection) {
     EXPECT_EQ(cmp(a, b), -1);
 }
 
-TEST_F(CompareFiles, SizesCompareByTheSignOfTheirDifference) {
-    const uint16_t small = add("S", "");
-    const uint16_t big = add("B", "");
-    f(small).size = 1;
-    f(big).size = 4000000000u;  // the 32-bit difference wraps
+TEST_F(CompareFiles, SizesCompareAsUnsigned32BitNumbers) {
+    // Pairs whose 32-bit difference wraps or reaches the sign bit.
+    const struct {
+        uint32_t smaller, larger;
+    } cases[] = {{1, 4000000000u},          {1000000000u, 4000000000u},
+                 {2500000000u, 3500000000u}, {0, 2147483648u},
+                 {2147483647u, 2147483648u}, {4294967294u, 4294967295u}};
+    const uint16_t a = add("A", "");
+    const uint16_t b = add("B", "");
+    for (const auto& c : cases) {
+        f(a).size = c.smaller;
+        f(b).size = c.larger;
+        keys({6});
+        EXPECT_EQ(cmp(a, b), -1) << c.smaller << " " << c.larger;
+        EXPECT_EQ(cmp(b, a), 1) << c.smaller << " " << c.larger;
+        keys({-6});
+        EXPECT_EQ(cmp(a, b), 1) << c.smaller << " " << c.larger;
+    }
+    f(b).size = f(a).size;
     keys({6});
-    EXPECT_EQ(cmp(small, big), 1);
+    EXPECT_EQ(cmp(a, b), 0);
 }
 
 TEST_F(CompareFiles, EntriesWithoutANameComeFirstWhateverTheDirection) {
