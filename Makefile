@@ -1,25 +1,34 @@
 # Front door of the build. `make demo` starts LISTMAKR on the sample
 # catalog; `make test` installs what the tests need, builds and runs them.
+# `make`, `make demo` and `make install` build only the programs and need
+# only a C++ compiler, CMake and Ninja.
 BUILD ?= build
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
 .PHONY: all test bench demo install fuzz deps clean
 
 all: $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target programs
 
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	$(CONFIGURE)
 
 deps:
 	@sh scripts/ensure-deps
 
-test: deps all
+# Configured again after deps, so that libraries just installed are found
+# by a build tree that was made without them.
+test: deps
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 --repeat until-pass:3
 
-bench: all
+bench: deps
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS)
 	@sh scripts/run-bench $(BUILD)
 
 demo: all

@@ -86,17 +86,18 @@ void startup_pause() {
 
 uint16_t info_option(int argc, const char* const* argv, program_id program) {
     if (argc != 2 || argv == nullptr || argv[1] == nullptr) return 0;
-    if (std::strcmp(argv[1], "--help") != 0 && std::strcmp(argv[1], "--version") != 0) return 0;
+    const bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
+    if (!help && std::strcmp(argv[1], "--version") != 0) return 0;
     const program_info& p = program_table(program);
-    const std::string text = std::string("Usage: ") + p.command + " " + p.arguments + "\n" +
-                             p.notes + title_line(p) + "\n";
+    const std::string text = help ? std::string("Usage: ") + p.command + " " + p.arguments + "\n" +
+                                        "       " + p.command + " --help | --version\n" + p.notes
+                                  : title_line(p) + "\n";
     plat::stdout_write(text.data(), text.size());
-    plat::stdout_flush();
-    return 1;
+    return plat::stdout_flush() ? 1 : 2;
 }
 
 void handle_info_option(int argc, const char* const* argv, program_id program) {
-    if (info_option(argc, argv, program)) std::exit(0);
+    if (uint16_t answered = info_option(argc, argv, program)) std::exit(answered == 1 ? 0 : 1);
 }
 
 }  // namespace krv

@@ -43,11 +43,12 @@ void show_banner(program_id program);
 // first reading when KRVICNF is set, 4 times when it is not.
 void startup_pause();
 
-// When argv holds exactly one parameter and it is "--help" or "--version",
-// writes the usage line and the version to standard output and returns 1;
-// otherwise 0.
+// When argv holds exactly one parameter and it is "--help" (or "-h") or
+// "--version", writes the usage or the version line to standard output
+// and returns 1, or 2 when that output could not be written; otherwise 0.
 uint16_t info_option(int argc, const char* const* argv, program_id program);
-// info_option, then ends the program with status 0 when it answered.
+// info_option, then ends the program when it answered: status 0, or 1 when
+// the answer could not be written.
 // Called first thing in main, before the terminal is touched.
 void handle_info_option(int argc, const char* const* argv, program_id program);
 

@@ -35,7 +35,7 @@ void terminal_resume();
 void dos_write_char(uint8_t c);                  // DOS function 6, DL = c
 void dos_write_string(const char* s);            // DOS function 9: up to "$"
 void stdout_write(const char* bytes, size_t n);  // plain standard output
-void stdout_flush();
+bool stdout_flush();  // false when a write failed (a full disk, a closed pipe)
 
 // Terminal size in character cells (0, 0 when standard output is not a
 // terminal).

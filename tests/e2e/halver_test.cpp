@@ -500,8 +500,13 @@ TEST(Halver, HelpAndVersion) {
     Pty t;
     ASSERT_TRUE(t.start({std::string(KRV_BIN_DIR) + "/halver", "--help"}));
     ASSERT_TRUE(t.wait_for("Usage: halver [configuration-file [database-file | = [first-output"));
-    EXPECT_TRUE(t.wait_for("HALVER - KORVINAL database splitting utility version 5.03"));
     EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_EQ(t.screen().find("version 5.03"), std::string::npos);
+    Pty v;
+    ASSERT_TRUE(v.start({std::string(KRV_BIN_DIR) + "/halver", "--version"}));
+    EXPECT_TRUE(v.wait_for("HALVER - KORVINAL database splitting utility version 5.03"));
+    EXPECT_EQ(v.wait_exit(), 0);
+    EXPECT_EQ(v.screen().find("Usage:"), std::string::npos);
 }
 
 }  // namespace

@@ -347,12 +347,18 @@ TEST(Stubfill, NoCopyWithMoreThan65535Entries) {
 }
 
 TEST(Stubfill, HelpAndVersion) {
-    for (const char* option : {"--help", "--version"}) {
+    struct Case {
+        const char* option;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"--help", "Usage: stubfill [configuration-file [database-file]]"},
+                          Case{"-h", "Usage: stubfill [configuration-file [database-file]]"},
+                          Case{"--version",
+                               "STUBFILL - KORVINAL database modification utility version 5.03"}}) {
         Pty t;
-        ASSERT_TRUE(t.start({std::string(KRV_BIN_DIR) + "/stubfill", option}));
-        ASSERT_TRUE(t.wait_for("Usage: stubfill [configuration-file [database-file]]"));
-        EXPECT_TRUE(t.wait_for("STUBFILL - KORVINAL database modification utility version 5.03"));
-        EXPECT_EQ(t.wait_exit(), 0);
+        ASSERT_TRUE(t.start({std::string(KRV_BIN_DIR) + "/stubfill", c.option}));
+        EXPECT_TRUE(t.wait_for(c.shown)) << c.option;
+        EXPECT_EQ(t.wait_exit(), 0) << c.option;
     }
 }
 

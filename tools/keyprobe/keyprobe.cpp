@@ -63,10 +63,17 @@ std::string describe(const plat::KeyEvent& e) {
 int main(int argc, char** argv) {
     bool mouse = argc > 1 && std::strcmp(argv[1], "-m") == 0;
     if (argc > 1 && !mouse) {
-        std::printf("usage: keyprobe [-m]\n"
-                    "Shows the bytes each key sends and the PC key code they decode to.\n"
-                    "-m also reports the mouse. q or Ctrl-C three times ends.\n");
-        return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+        const char* usage =
+            "usage: keyprobe [-m]\n"
+            "Shows the bytes each key sends and the PC key code they decode to.\n"
+            "-m also reports the mouse. q or Ctrl-C three times ends.\n";
+        bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
+        if (help || std::strcmp(argv[1], "--version") == 0) {
+            std::fputs(help ? usage : "keyprobe 5.05\n", stdout);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        }
+        std::fputs(usage, stderr);
+        return 2;
     }
     plat::terminal_init();
     if (mouse && !plat::mouse_reset()) out("No mouse reporting on this terminal.\n");

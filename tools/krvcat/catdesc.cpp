@@ -833,6 +833,11 @@ std::string csv_date(uint16_t d) {
     return s.find('-') == std::string::npos ? std::string() : s;
 }
 
+// The time goes with its date: empty beside an empty one.
+std::string csv_time(uint16_t d, uint16_t t) {
+    return csv_date(d).empty() ? std::string() : time_text(t);
+}
+
 std::string csv_field(const std::string& cp437) {
     std::string s;
     for (unsigned char c : cp437) append_cp437_as_utf8(s, c);
@@ -1004,7 +1009,7 @@ std::string catalog_csv(const Catalog& cat) {
         std::string label = disk < cat.disks.size() ? label_text(cat.disks[disk].label) : "";
         out += csv_field(label) + "," + csv_field(path) + "," + csv_field(f.name) + "," +
                csv_field(f.ext) + "," + std::to_string(f.size) + "," + csv_date(f.date) + "," +
-               time_text(f.time) + "," + csv_field(archive) + "," +
+               csv_time(f.date, f.time) + "," + csv_field(archive) + "," +
                csv_field(f.comment.value_or("")) + "," + csv_field(f.category.value_or("")) +
                "\r\n";
     }

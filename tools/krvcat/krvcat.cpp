@@ -78,14 +78,9 @@ int write_stdout(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
-        fputs(usage, stdout);
-        return 0;
-    }
-    if (argc == 2 && strcmp(argv[1], "--version") == 0) {
-        puts("krvcat 5.05");
-        return 0;
-    }
+    if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0))
+        return write_stdout(usage);
+    if (argc == 2 && strcmp(argv[1], "--version") == 0) return write_stdout("krvcat 5.05\n");
     if (argc == 4 && strcmp(argv[1], "build") == 0) return build(argv[2], argv[3]);
     if (argc == 3 && (strcmp(argv[1], "dump") == 0 || strcmp(argv[1], "csv") == 0)) {
         krvcat::Catalog cat;

@@ -62,16 +62,17 @@ bool g_notice_after_clear = false;
 unsigned char g_in[256];
 size_t g_in_len = 0, g_in_pos = 0;
 
-void write_all(const char* p, size_t n) {
+bool write_all(const char* p, size_t n) {
     while (n > 0) {
         ssize_t w = write(STDOUT_FILENO, p, n);
         if (w < 0) {
             if (errno == EINTR) continue;
-            return;
+            return false;
         }
         p += w;
         n -= static_cast<size_t>(w);
     }
+    return true;
 }
 
 void write_str(const char* s) { write_all(s, std::strlen(s)); }
@@ -307,11 +308,12 @@ void terminal_resume() {
     video_invalidate();
 }
 
-void stdout_flush() {
-    std::fflush(stdout);  // C stdio output first, in the order it was written
-    if (g_out.empty()) return;
-    write_all(g_out.data(), g_out.size());
+bool stdout_flush() {
+    bool ok = std::fflush(stdout) == 0;  // C stdio output first, in the order it was written
+    if (g_out.empty()) return ok;
+    ok = write_all(g_out.data(), g_out.size()) && ok;
     g_out.clear();
+    return ok;
 }
 
 void terminal_size(int* rows, int* cols) {

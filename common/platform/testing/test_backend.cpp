@@ -2,8 +2,6 @@
 // output, a clock that moves only when told (or when the code waits) and
 // fixed figures, with the controls of testing.h. The key decoder, the text
 // buffer and the path rules are the same core code the programs use.
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <deque>
@@ -20,6 +18,7 @@
 #include "platform/shell.h"
 #include "platform/terminal.h"
 #include "platform/testing.h"
+#include "platform/testing/report/report.h"
 #include "platform/video.h"
 
 namespace plat {
@@ -138,7 +137,7 @@ void terminal_resume() {
     st().raw = true;
     video_invalidate();
 }
-void stdout_flush() {}
+bool stdout_flush() { return true; }
 
 void terminal_size(int* rows, int* cols) {
     *rows = st().term_rows;
@@ -235,7 +234,7 @@ int read_input_byte(int timeout_ms) {
     }
     // A wait on an empty script: the test gave too few keys.
     s.empty_polls = 0;
-    ADD_FAILURE() << "keyboard read with the input script exhausted; Esc given instead";
+    test_report::script_mistake("keyboard read with the input script exhausted; Esc given instead");
     if (++s.exhausted_reads > kMaxExhaustedReads)
         throw std::runtime_error("the code keeps reading keys after the input script ended");
     s.input.push_back(kPause);  // so that the Esc stands alone

@@ -83,20 +83,25 @@ TEST(Startup, HelpAndVersionAnswerOnlyAsTheOnlyParameter) {
     EXPECT_EQ(plat::testing::stdout_bytes(),
               "Usage: halver [configuration-file [database-file | = [first-output "
               "[second-output]]]]\n"
+              "       halver --help | --version\n"
               "A parameter \"*\" keeps the default name; \"=\" as the database takes the\n"
-              "configuration file's name with the extension .DIR.\n"
-              "HALVER - KORVINAL database splitting utility version 5.03 - October 31, 1990\n");
+              "configuration file's name with the extension .DIR.\n");
 
     plat::testing::clear_stdout();
     const char* version[] = {"listmakr", "--version"};
     EXPECT_EQ(info_option(2, version, program_id::listmakr), 1);
-    EXPECT_NE(plat::testing::stdout_bytes().find("LISTMAKR disk indexing program version 5.03"),
-              std::string::npos);
+    EXPECT_EQ(plat::testing::stdout_bytes(),
+              "LISTMAKR disk indexing program version 5.03 - October 31, 1990\n");
+
+    plat::testing::clear_stdout();
+    const char* short_help[] = {"stubfill", "-h"};
+    EXPECT_EQ(info_option(2, short_help, program_id::stubfill), 1);
+    EXPECT_EQ(plat::testing::stdout_bytes().rfind("Usage: stubfill [configuration-file", 0), 0u);
 
     plat::testing::clear_stdout();
     const char* two[] = {"joiner", "--help", "x"};
     EXPECT_EQ(info_option(3, two, program_id::joiner), 0);
-    const char* other[] = {"joiner", "-h"};
+    const char* other[] = {"joiner", "-v"};
     EXPECT_EQ(info_option(2, other, program_id::joiner), 0);
     const char* none[] = {"joiner"};
     EXPECT_EQ(info_option(1, none, program_id::joiner), 0);

@@ -161,7 +161,7 @@ TEST(CatDesc, CsvRowsAndQuoting) {
               "disk,path,name,ext,size,date,time,archive,comment,category\r\n"
               "MY DISK,\\DOCS,A,ZIP,10,1990-01-02,03:04:06,,\"a, \"\"b\"\"\",\r\n"
               "MY DISK,\\DOCS,R,TXT,5,1990-01-02,03:04:06,A.ZIP,,caf\xC3\xA9\r\n"
-              "MY DISK,\\,,ID,0,,00:00:00,,\"two\rlines\",\r\n");
+              "MY DISK,\\,,ID,0,,,,\"two\rlines\",\r\n");  // no date, no time
     // A header that claims more than the records: the file reads as damaged.
     Catalog lying;
     ASSERT_TRUE(parse_description("header files=2\ndisk A\n  file X 1 0 0\n", &lying, &err));
