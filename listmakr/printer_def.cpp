@@ -375,9 +375,26 @@ uint16_t read_printer_def(FILE* file) {
     return 1;
 }
 
+namespace {
+
+// The name offered before the first definition is read: KRVPRINT merged
+// with the default name. Without KRVPRINT and without a file of the default
+// name, the plain definition installed with the programs is offered
+// instead, so that a fresh account can list to the screen and to files.
+void offer_first_name() {
+    const char* env = std::getenv("KRVPRINT");
+    krv::merge_name(env, "KRVPRINT.DEF", printer_def_path);
+    if (env != nullptr || plat::file_kind(printer_def_path) != plat::FileKind::missing) return;
+    const std::string installed = plat::installed_file("KRVPRINT.DEF");
+    if (installed.empty() || installed.size() > krv::NAME_MAX_LEN) return;
+    std::memcpy(printer_def_path, installed.c_str(), installed.size() + 1);
+}
+
+}  // namespace
+
 uint16_t load_printer_def(uint16_t* ask) {
     if (printer_def_loaded && (ask == nullptr || *ask == 0)) return 0;
-    if (!printer_def_loaded) krv::merge_name(std::getenv("KRVPRINT"), "KRVPRINT.DEF", printer_def_path);
+    if (!printer_def_loaded) offer_first_name();
     krv::scr_puts("Enter/edit printer configuration file name:");
     krv::scr_newline();
     krv::edit_line(static_cast<int16_t>(krv::NAME_MAX_LEN), -1, 0, printer_def_path,

@@ -305,6 +305,8 @@ int getconf(const uint16_t* ask) {
     display_setup(&cur_method);
     scr_clear();
     scr_puts_n(3, 1, "Configuration initialized from file ", cfg_name, "\n");
+    // Loaded from the menu, the menu's redraw follows at once.
+    if (ask && *ask == 0) scr_hold_text((std::string("Configuration initialized from file ") + cfg_name).c_str());
     return 0;
 }
 
@@ -324,6 +326,7 @@ int write_config_file(const char* name) {
         return 1;
     }
     scr_puts_n(3, 1, "\nConfiguration file ", name, " saved");
+    scr_hold_text((std::string("Configuration file ") + name + " saved").c_str());
     return 0;
 }
 

@@ -128,7 +128,9 @@ int16_t read_raw_key() {
 }
 
 uint16_t get_key() {
+    scr_show_held_message();
     int16_t b = read_raw_key();
+    scr_drop_held_message();
     if ((b & 0xFF) != 0) return static_cast<uint16_t>(b & 0xFF);
     uint16_t key = static_cast<uint16_t>((read_raw_key() & 0xFF) << 8);
     if (swap_pages) {

@@ -23,6 +23,10 @@ namespace krv {
 
 namespace {
 char num_buf_store[NUM_BUF_SIZE];
+// The message shown without a wait (see scr_show_held_message), and
+// whether a clear of the screen has covered it since.
+char held_message[NUM_BUF_SIZE];
+bool held_covered = false;
 }
 
 uint16_t cur_method = METHOD_DOS;
@@ -245,6 +249,7 @@ void list_puts(const char* s) { list_write(s, std::strlen(s)); }
 
 void scr_clear(uint16_t to_screen) {
     if (!to_screen) return;
+    if (held_message[0] != '\0') held_covered = true;
     cursor_ofs = 0;
     msg_row = 0;
     scroll_top = 0;
@@ -475,6 +480,7 @@ void scr_beep() {
 }
 
 uint16_t scr_message(const char* msg, uint16_t flags) {
+    scr_drop_held_message();
     below_menu_used = 1;
     if (!(flags & MSG_NO_ALARM)) scr_beep();
     if (flags & MSG_LAST_ROW) {
@@ -486,13 +492,75 @@ uint16_t scr_message(const char* msg, uint16_t flags) {
     }
     scr_puts_hl(msg);
     scr_clear_eol(1);
-    if (flags & MSG_NO_WAIT) return 0;
+    if (flags & MSG_NO_WAIT) {
+        if (msg != nullptr) scr_hold_text(msg);
+        return 0;
+    }
     scr_puts_hl(" - hit any key");
     uint16_t key = get_key();
     if (key == KEY_CTRL_C) break_request = 1;
     if (flags & MSG_LAST_ROW) return key;
     scr_newline(1);
     return key;
+}
+
+void scr_show_held_message() {
+    if (held_message[0] == '\0' || !held_covered) return;
+    held_covered = false;
+    // The message's rows: its lines, each wrapped short of the last column
+    // so that no row scrolls the screen.
+    const size_t width = screen_cols > 1 ? screen_cols - 1u : 1u;
+    size_t n_rows = 1;
+    for (size_t i = 0, col = 0; held_message[i] != '\0'; ++i) {
+        if (held_message[i] == '\n' || col == width) {
+            ++n_rows;
+            col = held_message[i] == '\n' ? 0 : 1;
+        } else {
+            ++col;
+        }
+    }
+    // On the bottom rows, or just above the cursor when it waits there; the
+    // first rows of a message taller than that are left out.
+    const CursorPos cursor = scr_cursor_pos();
+    size_t bottom = screen_rows;  // one past the last row used
+    if (cursor.row + n_rows >= bottom && cursor.row >= n_rows) bottom = cursor.row;
+    const size_t skip = n_rows > bottom ? n_rows - bottom : 0;
+    const uint16_t role = last_role;
+    char line[NUM_BUF_SIZE];
+    size_t row = 0, len = 0;
+    auto put_row = [&] {
+        if (row >= skip) {
+            line[len] = '\0';
+            scr_goto(0, static_cast<int16_t>(bottom - n_rows + row));
+            scr_puts_hl(line);
+            scr_clear_eol(1);
+        }
+        ++row;
+        len = 0;
+    };
+    for (size_t i = 0; held_message[i] != '\0'; ++i) {
+        if (held_message[i] == '\n') {
+            put_row();
+            continue;
+        }
+        if (len == width) put_row();
+        line[len++] = held_message[i];
+    }
+    put_row();
+    below_menu_used = 1;
+    scr_set_role(role);
+    scr_goto(static_cast<int16_t>(cursor.col), static_cast<int16_t>(cursor.row));
+}
+
+void scr_hold_text(const char* text) {
+    while (*text == '\n') ++text;
+    std::snprintf(held_message, sizeof held_message, "%s", text);
+    held_covered = false;
+}
+
+void scr_drop_held_message() {
+    held_message[0] = '\0';
+    held_covered = false;
 }
 
 int16_t scr_print_long(int32_t v, int16_t width, uint16_t to_screen) {

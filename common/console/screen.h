@@ -138,6 +138,17 @@ void scr_beep();
 // Shows a status message (flag bits MSG_*). Returns the key that answered
 // it (0 with MSG_NO_WAIT); a Ctrl-C answer sets break_request.
 uint16_t scr_message(const char* msg, uint16_t flags);
+// A message shown without a wait stays on the screen until the next key is
+// read or the next message replaces it. The key reader calls
+// scr_show_held_message before it waits: when a clear of the screen (the
+// redraw of a menu) has covered the message since, it is written again,
+// whole, on the bottom rows, and the cursor put back. scr_drop_held_message
+// lets it go once a key has been read.
+void scr_show_held_message();
+void scr_drop_held_message();
+// Holds text that was written as a report (not through scr_message) the
+// same way, so that the redraw which follows does not lose it.
+void scr_hold_text(const char* text);
 // The number printers return the number of characters written, padding
 // included. scr_print_long pads on the left only.
 int16_t scr_print_long(int32_t v, int16_t width, uint16_t to_screen = 1);

@@ -50,5 +50,9 @@ void disk_reset();            // DOS function 0Dh: nothing
 std::string current_directory();
 // The running executable's path.
 std::string program_path();
+// A data file installed with the programs: PREFIX/share/korvinal/NAME for
+// a program in PREFIX/bin (the build tree has the same layout). Empty when
+// there is no such regular file.
+std::string installed_file(const char* name);
 
 }  // namespace plat

@@ -289,9 +289,12 @@ TEST(Joiner, Failures) {
 TEST(Joiner, HelpAndVersion) {
     Pty t;
     ASSERT_TRUE(t.start({std::string(KRV_BIN_DIR) + "/joiner", "--version"}));
-    ASSERT_TRUE(t.wait_for("Usage: joiner [configuration-file [first-input [second-input"));
     EXPECT_TRUE(t.wait_for("KORVINAL database merging utility version 5.03 - October 31, 1990"));
     EXPECT_EQ(t.wait_exit(), 0);
+    Pty h;
+    ASSERT_TRUE(h.start({std::string(KRV_BIN_DIR) + "/joiner", "--help"}));
+    EXPECT_TRUE(h.wait_for("Usage: joiner [configuration-file [first-input [second-input"));
+    EXPECT_EQ(h.wait_exit(), 0);
 }
 
 }  // namespace

@@ -227,4 +227,17 @@ std::string program_path() {
     return std::string(buf.data(), static_cast<size_t>(n));
 }
 
+std::string installed_file(const char* name) {
+    std::string path = program_path();
+    for (int up = 0; up < 2; ++up) {  // PREFIX/bin/program -> PREFIX
+        size_t slash = path.rfind('/');
+        if (slash == std::string::npos) return "";
+        path.resize(slash);
+    }
+    path += std::string("/share/korvinal/") + name;
+    struct stat sb;
+    if (stat(path.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return "";
+    return path;
+}
+
 }  // namespace plat

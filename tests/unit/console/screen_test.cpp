@@ -460,6 +460,52 @@ TEST(ScreenMessage, FlagsChoosePlacementAlarmAndWait) {
     EXPECT_EQ(msg_row, 9);
 }
 
+TEST(ScreenMessage, MessageWithoutAWaitOutlivesTheRedrawBeforeTheNextKey) {
+    test::reset_console(kVga);
+    scr_message("File KRVPRINT.DEF not found", MSG_NO_WAIT);
+    scr_clear(1);  // the menu's redraw
+    scr_goto(5, 3);
+    scr_puts("menu item");
+    scr_goto(7, 3);
+    plat::testing::push_input("x");
+    EXPECT_EQ(get_key(), 'x');
+    EXPECT_EQ(row_prefix(24, 28), "File KRVPRINT.DEF not found ");
+    EXPECT_EQ(plat::testing::cell_attr(0, 24), attr_highlight);
+    EXPECT_EQ(row_prefix(3, 14), "     menu item");
+    EXPECT_EQ(scr_cursor_pos().row, 3);  // the cursor is where the reader left it
+    EXPECT_EQ(scr_cursor_pos().col, 7);
+    // Once a key has been read the message goes with the next clear.
+    scr_clear(1);
+    plat::testing::push_input("y");
+    EXPECT_EQ(get_key(), 'y');
+    EXPECT_EQ(row_prefix(24, 4), "    ");
+
+    // A long message with a line break is shown whole, ending on the last
+    // row; a message that waited for its key is not held.
+    const std::string path(100, 'p');
+    scr_message(("Configuration file " + path + " saved\nsecond line").c_str(), MSG_NO_WAIT);
+    scr_clear(1);
+    plat::testing::push_input("z");
+    get_key();
+    EXPECT_EQ(screen_row(22).substr(0, 79), "Configuration file " + path.substr(0, 60));
+    EXPECT_EQ(row_prefix(23, 47), path.substr(60) + " saved ");
+    EXPECT_EQ(row_prefix(24, 12), "second line ");
+    plat::testing::push_input("ab");
+    scr_message("waited", 0);
+    scr_clear(1);
+    get_key();
+    EXPECT_EQ(row_prefix(24, 6), "      ");
+
+    // In method 0 the message is written again after the clear.
+    test::reset_console(METHOD_DOS);
+    scr_message("Configuration file X saved", MSG_NO_WAIT);
+    scr_clear(1);
+    clear_stdout();
+    plat::testing::push_input("k");
+    get_key();
+    EXPECT_NE(stdout_bytes().find("Configuration file X saved"), std::string::npos);
+}
+
 TEST(ScreenStream, StandardOutputIsTheListingStreamAtStart) {
     test::reset_console(METHOD_DOS);
     EXPECT_EQ(list_stream, stdout);
