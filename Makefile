@@ -24,7 +24,7 @@ deps:
 test: deps
 	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 --repeat until-pass:3
+	@sh scripts/run-tests $(BUILD) $(JOBS)
 
 bench: deps
 	$(CONFIGURE)

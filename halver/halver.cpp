@@ -110,7 +110,7 @@ void take_names(int argc, char** argv) {
     }
 }
 
-// Steps 5 and 6: the input name, the open and the header.
+// The input name, the open and the header.
 FILE* open_input(DbReader** reader, DbHeader* h) {
     ask_db_name(0);
     if (edit_aborted) leave(1);
@@ -129,7 +129,7 @@ FILE* open_input(DbReader** reader, DbHeader* h) {
     return in;
 }
 
-// Step 9: output number n + 1, created empty. Neither output may be the
+// Output number n + 1, created empty. Neither output may be the
 // input, nor the second the first.
 FILE* open_output(int n, const char* input_name) {
     snprintf(num_buf, NUM_BUF_SIZE, "\nEnter/edit name for output database number %d:\n", n + 1);

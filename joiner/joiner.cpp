@@ -48,7 +48,7 @@ char out_name[FILE_NAME_MAX + 1];
     exit(status);
 }
 
-// Step 15: the screen back, "** Done **", the status.
+// The end of every run: the screen back, "** Done **", the status.
 [[noreturn]] void finish(int status) {
     display_restore();
     scr_puts("** Done **\n");
@@ -57,7 +57,8 @@ char out_name[FILE_NAME_MAX + 1];
     exit(status);
 }
 
-// No memory for a name, a category or the label table: step 15, status 1.
+// No memory for a name, a category or the label table: the run ends as
+// usual, with status 1.
 [[noreturn]] void out_of_memory() {
     scr_message("Out of memory!", 0);
     finish(1);

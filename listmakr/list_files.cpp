@@ -378,7 +378,7 @@ void write_column_heads(uint16_t to_screen) {
     out_line(line.data(), line.size(), to_screen);
 }
 
-// Step 7 of the preparation: the blank lines between groups.
+// Before a listing: how many blank lines go between groups.
 void ask_blank_lines(const ListingKind& kind, uint16_t to_screen) {
     const uint16_t key =
         krv::sort_key_count > group_key_index ? krv::sort_keys[group_key_index].key : 0;

@@ -41,7 +41,7 @@ struct ListingKind {
     // After the destination: the kind's page geometry (page_lines,
     // out_margin, out_width).
     void (*set_geometry)();
-    // Selection and sort (step 6); 1 abandons the report. Sets
+    // Selection and sort, before the output is chosen; 1 abandons the report. Sets
     // group_key_index when the grouping key is not sort_keys[0].
     uint16_t (*select_and_sort)();
     // 1 when the entry at subset position pos is passed over.

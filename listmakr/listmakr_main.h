@@ -28,8 +28,9 @@ extern krv::menu_item main_menu[MAIN_MENU_RECORDS];
 // of the catalog set-up.
 int run(int argc, char** argv);
 
-// Applies the command-line parameters to cfg_name and db_name (start-up
-// step 8): argv[1] the configuration file, argv[2] the database file.
+// Applies the command-line parameters to cfg_name and db_name, after the
+// start-up names are set: argv[1] the configuration file, argv[2] the
+// database file.
 void apply_parameters(int argc, char** argv);
 
 // Run by menu_run before every key of the main menu.

@@ -38,7 +38,8 @@ constexpr char RELEASE1_TEXT[] =
     exit(1);
 }
 
-// Step 20: the screen back to the terminal, "** Done **", the status.
+// The end of every run: the screen back to the terminal, "** Done **",
+// the status.
 [[noreturn]] void finish(int status) {
     display_restore();
     scr_puts("** Done **\n");
@@ -80,7 +81,7 @@ void take_names(int argc, char** argv) {
     }
 }
 
-// Steps 6 to 9: opens the input and reads its header. Ends the program
+// Opens the input and reads its header. Ends the program
 // on Esc, a wrong magic line, a release-1 file or a read error.
 FILE* open_input(bool ask, DbReader** reader, DbHeader* h) {
     FILE* in = nullptr;
@@ -119,7 +120,7 @@ FILE* open_input(bool ask, DbReader** reader, DbHeader* h) {
     return in;
 }
 
-// Steps 10 and 11: the output name (offered as ID-ADDED beside the input)
+// The output name (offered as ID-ADDED beside the input)
 // and the open. The input itself is refused as output, whatever the name
 // it is given by. Ends the program on Esc.
 FILE* open_output(const char* input_name) {

@@ -164,7 +164,7 @@ void show_read_error(const LoadState& st) {
 // How a load ended: read, or why not.
 enum class Load { ok, no_block, bad_magic, read_error, too_large, out_of_memory };
 
-// Steps 9 to 11: the three tables. *bad_disk gets the disk of the first
+// The three tables, each index checked as it is read. *bad_disk gets the disk of the first
 // file that fails the subdirectory-disk check, or -1.
 Load read_tables(DbReader& in, const DbHeader& h, LoadState& st, int32_t* bad_disk) {
     // A read that failed for want of a new block is out of memory, not a
@@ -234,7 +234,7 @@ size_t read_block_size(FILE* fp) {
     return static_cast<size_t>(static_cast<uint64_t>(n) < LARGEST_CATALOG ? n : LARGEST_CATALOG);
 }
 
-// Steps 6 to 11: the header and the three tables, read through a reader
+// The header and the three tables, read through a reader
 // that is gone when this returns (a large file is read by read-ahead
 // threads until then), so that the file can be closed.
 Load read_database(FILE* fp, LoadState& st, DbHeader* h, int32_t* bad_disk) {
@@ -257,7 +257,8 @@ Load read_database(FILE* fp, LoadState& st, DbHeader* h, int32_t* bad_disk) {
     return read_tables(in, *h, st, bad_disk);
 }
 
-// Steps 6 to 14 on an open file.
+// A whole load from an open file: the tables, the message for what went
+// wrong, the close, and the warning about a subdirectory on another disk.
 void load_file(FILE* fp) {
     have_subset = 0;
     release_catalog_text();

@@ -43,7 +43,8 @@ bool same_name(const char* a, const char* b) {
     return (a[i] == 0 && b[i] == 0) || plat::same_file(a, b);
 }
 
-// Steps 8 to 10 on an open file: 0 when every byte was written.
+// The header and the three tables written to an open file: 0 when every
+// byte was written.
 int write_catalog(FILE* fp) {
     if (write_db_header(fp, version_table[0].version, n_disks, n_subdirs, n_files)) return 1;
     for (uint32_t i = 0; i < n_disks; ++i)
@@ -57,7 +58,7 @@ int write_catalog(FILE* fp) {
     return 0;
 }
 
-// Steps 6 to 10: the catalog written to name; when final is given, name is
+// The catalog written to name, with its progress line and messages; when final is given, name is
 // a temporary file that takes the name final once it is complete (and is
 // removed when the save fails).
 int write_to(const char* name, const char* final) {
@@ -94,7 +95,8 @@ int write_to(const char* name, const char* final) {
     return 0;
 }
 
-// Steps 3 to 10 with the backup name in bak.
+// The checks of the names, the backup and the writing, with the backup
+// name in bak.
 int save_with_backup(const char* bak) {
     if (cfg_create_bak && same_name(bak, db_name)) {
         scr_message("You don't really want to use .BAK as the file extension do you?", 0);

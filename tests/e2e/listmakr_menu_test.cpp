@@ -74,6 +74,36 @@ protected:
         const std::string want = item(index).label;
         return t.wait_until([&] { return selected() == want; }, std::string("bar on ") + want);
     }
+    // Some prompts, and the menu title, stay on the screen after an Esc;
+    // what shows that a prompt has the keyboard is the cursor on its row or
+    // in the name field below it, and what shows that the Esc was taken (so
+    // that the next key cannot be read as part of an Esc sequence) is the
+    // cursor back on a menu item.
+    bool prompting(const std::string& prompt) {
+        return t.wait_until(
+            [&] {
+                const int r = t.cursor_row();
+                for (int row : {r, r - 1})
+                    if (row >= 0 && t.row(row).find(prompt) != std::string::npos) return true;
+                return false;
+            },
+            "the cursor at \"" + prompt + "\"");
+    }
+    bool cursor_on_item(const Item* only = nullptr) {
+        return t.wait_until(
+            [&] {
+                for (const Item& i : kItems)
+                    if ((!only || &i == only) && t.cursor_row() == i.row && t.cursor_col() == i.col)
+                        return true;
+                return false;
+            },
+            only ? std::string("the cursor on ") + only->label : "the cursor on a menu item");
+    }
+    bool escape_from(const std::string& prompt, int back_on = 0) {
+        if (!prompting(prompt)) return false;
+        t.type(e2e::key::Esc);
+        return cursor_on_item(back_on ? &item(back_on) : nullptr);
+    }
     void quit() {
         t.type(e2e::key::Ctrl('q'));
         EXPECT_EQ(t.wait_exit(), 0);
@@ -148,13 +178,15 @@ TEST_F(MainMenu, EveryLink) {
 
 TEST_F(MainMenu, HotKeysOfTheReportItemsStartTheirReports) {
     ASSERT_TRUE(start_vga());
-    // Each report begins with the printer definition prompt; Esc cancels it
-    // and the report, and the bar stands on the item.
+    // Each report begins with the printer definition prompt, the volume
+    // list with its sort question; Esc cancels it and the report, and the
+    // bar stands on the item.
     for (int index : {3, 4, 5, 6, 2, 16}) {
         SCOPED_TRACE(item(index).label);
         t.type(item(index).hot_key);
-        ASSERT_TRUE(t.wait_for("Enter/edit printer configuration file name"));
-        t.type(e2e::key::Esc);
+        ASSERT_TRUE(escape_from(index == 6 ? "Enter option 0,1,2,3,U or ESC:"
+                                           : "Enter/edit printer configuration file name",
+                                index));
         ASSERT_TRUE(t.wait_for(kMenuTitle));
         EXPECT_TRUE(selection_is(index));
     }
@@ -201,12 +233,10 @@ TEST_F(MainMenu, MouseMovesTheBarAndItsButtonsAct) {
     t.type(motion(29, 12));      // 19 columns: 152 units, one Right
     EXPECT_TRUE(selection_is(13));
     t.type("\x1b[<0;29;12M\x1b[<0;29;12m");  // left button: Space acts on ^G
-    ASSERT_TRUE(t.wait_for("Enter/edit input configuration file name or ESC:"));
-    t.type(e2e::key::Esc);
+    ASSERT_TRUE(escape_from("Enter/edit input configuration file name or ESC:"));
     ASSERT_TRUE(t.wait_for(kMenuTitle));
     t.type("\x1b[<2;29;12M\x1b[<2;29;12m");  // right button: Enter
-    ASSERT_TRUE(t.wait_for("Enter/edit input configuration file name or ESC:"));
-    t.type(e2e::key::Esc);
+    ASSERT_TRUE(escape_from("Enter/edit input configuration file name or ESC:"));
     ASSERT_TRUE(t.wait_for(kMenuTitle));
     quit();
 }
