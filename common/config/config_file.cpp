@@ -163,7 +163,7 @@ ReadResult read_config_items(FILE* fp) {
                            [](int i, uint16_t v) { cfg_archive_exts[i].flag = v; }))
         return ReadResult::damaged;
 
-    uint16_t rows = screen_rows, cols = screen_cols;
+    uint16_t rows = screen_height, cols = screen_width;
     if (!read_words(fp, &rows, &cols)) return ReadResult::damaged;
     set_date_order();
     menu_method = cur_method;
@@ -205,8 +205,12 @@ bool write_config_items(FILE* fp) {
     for (const auto& a : cfg_archive_exts)
         if (!put_byte(fp, flag_byte(a.flag))) return false;
     if (!put_byte(fp, 0)) return false;
-    for (uint16_t* word : config_words)
-        if (!put_byte(fp, 'V') || !put_word(fp, *word)) return false;
+    for (uint16_t* word : config_words) {
+        // The screen size words hold the configured size, not the size a
+        // smaller terminal gave the screen for this run.
+        uint16_t v = word == &screen_rows ? screen_height : word == &screen_cols ? screen_width : *word;
+        if (!put_byte(fp, 'V') || !put_word(fp, v)) return false;
+    }
     if (!put_byte(fp, 0)) return false;
     for (int i = 0; i < 5; ++i)
         if (!put_word(fp, colour_table.style[i])) return false;

@@ -13,6 +13,7 @@
 #include "console/screen.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "platform/video.h"
 
 namespace krv {
@@ -105,6 +106,12 @@ int16_t read_raw_key() {
             --pending_count;
             std::memmove(pending_keys, pending_keys + 1, pending_count);
             return from_byte(b);
+        }
+        if (!use_mouse && pointer_ready) {
+            // "Use Mouse" was turned off: the terminal stops reporting it
+            // now, and turning it on again looks for the mouse anew.
+            plat::mouse_release();
+            pointer_ready = 0;
         }
         if (use_mouse && mouse_ready()) {
             if (kbd_by_bios) {

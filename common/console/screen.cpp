@@ -88,8 +88,47 @@ constexpr int RETRACE_WAIT_LIMIT = 0x10000;
 
 bool direct() { return cur_method != METHOD_DOS; }
 
+// Method 0: the last column of a row was written and the terminal's
+// cursor still waits there, while the layer's is at the next row.
+bool tty_wrap_pending = false;
+
 // Sends a terminal control sequence in method 0.
-void ansi_send(const char* seq) { plat::stdout_write(seq, std::strlen(seq)); }
+void ansi_send(const char* seq) { plat::console_control(seq, std::strlen(seq)); }
+
+// The configured size that the last display set-up applied, which a resize
+// fits to the terminal again.
+uint16_t setup_rows = 25, setup_cols = 80;
+
+// The size in force for the configured size on this terminal.
+void fitted_size(uint16_t* rows, uint16_t* cols) {
+    int r = setup_rows, c = setup_cols;
+    plat::terminal_fit_size(&r, &c);
+    *rows = static_cast<uint16_t>(r);
+    *cols = static_cast<uint16_t>(c);
+}
+
+// The terminal changed size: the screen takes the new size for the run.
+// The buffer keeps its rows, the status row moving to the new last row,
+// so a prompt waiting there stays in view; the cursor goes with its row.
+void fit_to_terminal() {
+    uint16_t rows, cols;
+    fitted_size(&rows, &cols);
+    if (rows != screen_rows || cols != screen_cols) {
+        CursorPos pos = scr_cursor_pos();
+        uint16_t row = pos.row + 1u >= screen_rows ? static_cast<uint16_t>(rows - 1)
+                                                  : std::min<uint16_t>(pos.row, rows - 1u);
+        uint16_t col = std::min<uint16_t>(pos.col, cols - 1u);
+        screen_rows = rows;
+        screen_cols = cols;
+        centre_col = static_cast<uint16_t>(screen_cols / 2);
+        if (msg_row >= screen_rows) msg_row = static_cast<uint16_t>(screen_rows - 1);
+        plat::video_resize(screen_rows, screen_cols, blank_cell);
+        cursor_ofs = static_cast<uint16_t>(2u * (row * screen_cols + col));
+        scr_set_cursor(1);
+        tty_wrap_pending = false;
+    }
+    plat::terminal_expect_size(setup_rows, setup_cols);
+}
 
 void wait_status(uint8_t bit, bool set) {
     for (int i = 0; i < RETRACE_WAIT_LIMIT; ++i) {
@@ -159,9 +198,6 @@ uint8_t role_attr(uint16_t role) {
     }
 }
 
-// Method 0: the last column of a row was written and the terminal's
-// cursor still waits there, while the layer's is at the next row.
-bool tty_wrap_pending = false;
 
 // Takes the terminal's cursor to the start of the next row, where the
 // layer's already is after a full row. Terminals differ in what a clear to
@@ -675,16 +711,20 @@ void display_setup(uint16_t* m) {
     uint16_t rows = screen_height != 0 ? screen_height : 25;
     uint16_t cols = screen_width != 0 ? screen_width : 80;
     if (static_cast<uint32_t>(rows) * cols > 32767u) {
-        rows = screen_rows;
-        cols = screen_cols;
+        rows = setup_rows;
+        cols = setup_cols;
     }
-    screen_height = screen_rows = rows;
-    screen_width = screen_cols = cols;
+    // The configured size stays what it is (and what a save writes); a
+    // smaller terminal gives the screen its rows and columns for the run.
+    screen_height = setup_rows = rows;
+    screen_width = setup_cols = cols;
+    fitted_size(&screen_rows, &screen_cols);
     text_seg = method_seg[cur_method];
     centre_col = static_cast<uint16_t>(screen_cols / 2);
     plat::video_configure(screen_rows, screen_cols);
     plat::video_set_direct(cur_method != METHOD_DOS);
-    plat::terminal_expect_size(screen_rows, screen_cols);
+    plat::terminal_expect_size(setup_rows, setup_cols);
+    plat::set_resize_handler(fit_to_terminal);
 
     if (size_call_on && size_call_ax) {
         plat::bios_int10(static_cast<uint16_t>(use_colour + 2));
@@ -713,6 +753,7 @@ void display_restore() {
         ansi_send("\x1b[0m");
     }
     scr_clear(1);
+    plat::video_hand_back();
 }
 
 void buf_insert_char(char* buf, char c, int16_t pos, int16_t len) {

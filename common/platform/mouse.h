@@ -13,6 +13,9 @@ namespace plat {
 // mouse_motion waits up to 10 ms for input when there is nothing to report,
 // so that a polling loop does not spin.
 uint16_t mouse_reset();
+// The program stops using the mouse ("Use Mouse" turned off): the
+// terminal's mouse reporting is switched off until the next mouse_reset.
+void mouse_release();
 // Function 5: number of presses of button (0 left, 1 right) since the last
 // call for that button.
 uint16_t mouse_presses(uint16_t button);

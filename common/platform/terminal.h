@@ -28,28 +28,47 @@ void terminal_resume();
 // standard output text of any method. In a direct video method (see
 // video.h video_set_direct) the bytes are written into the text buffer at
 // the CRT cursor, as BIOS teletype output, instead (CR, LF as CR LF, BS,
-// BEL act; the buffer scrolls at the bottom). In method 0 bytes of 0x80 and
-// above go out as their glyphs, control bytes keep their meaning, and the
-// border colour parameters SGR 50-57 are kept back; the output is buffered
-// until stdout_flush, a key read or a paint.
+// BEL act; the buffer scrolls at the bottom). In method 0 the bytes are
+// text: bytes of 0x80 and above and control bytes other than bell,
+// backspace, line feed and carriage return go out as their glyphs, so that
+// no text from a file commands the terminal. The output is buffered until
+// stdout_flush, a key read or a paint.
 void dos_write_char(uint8_t c);                  // DOS function 6, DL = c
-void dos_write_string(const char* s);            // DOS function 9: up to "$"
 void stdout_write(const char* bytes, size_t n);  // plain standard output
+// The console layer's own ANSI sequences for method 0 (cursor moves,
+// clears, attributes): these act on the terminal, with the border colour
+// parameters SGR 50-57 kept back; nothing in a direct method, where the
+// layer paints the screen itself. The strings of DOS function 9 (up to the
+// "$") are the console layer's fixed sequences in method 0, and teletype
+// text in a direct method, as other standard output.
+void dos_write_string(const char* s);            // DOS function 9: up to "$"
+void console_control(const char* seq, size_t n);
 bool stdout_flush();  // false when a write failed (a full disk, a closed pipe)
 
-// Terminal size in character cells (0, 0 when standard output is not a
-// terminal).
+// Terminal size in character cells (0, 0 when there is no terminal).
 void terminal_size(int* rows, int* cols);
-// Tell the layer the screen size the program uses (also on every later
-// display set-up). When the terminal is smaller the layer says so once per
-// terminal size, in one line naming both sizes and the video board menu's
-// "Screen Height" and "Screen wIdth": in method 0 as a line on the terminal
-// (so before the banner), in a direct method over the terminal's last row
-// until the next key is read. In method 0 a taller terminal scrolls only
-// the screen's rows (scroll region), reset when the terminal is handed back.
+// The screen size for the run of a configured rows x cols screen: cut to a
+// smaller terminal's rows, and to its columns but not below the 80 the
+// layouts need, so that the screen's last row is the terminal's last row.
+// A larger terminal shows the configured screen in its top-left corner.
+// Without a terminal the configured size stands.
+void terminal_fit_size(int* rows, int* cols);
+// Tell the layer the configured screen size (at every display set-up and
+// after every resize). When the terminal is still too small for the
+// layouts (fewer than 80 columns or 24 rows, or than the screen when that
+// is smaller) the layer says so in one line on the terminal's last row, the
+// status row: in a direct method until the next key is read, in method 0
+// where the next output may cover it. In method 0 a taller terminal scrolls
+// only the screen's rows (scroll region), reset when the terminal is
+// handed back.
 void terminal_expect_size(int rows, int cols);
 // True once after each SIGWINCH.
 bool terminal_resized();
+// Run by the keyboard readers (never inside a signal handler) when the
+// terminal has changed size since they last looked, before the screen is
+// painted again: the owner of the screen size fits it to the terminal.
+using ResizeHandler = void (*)();
+void set_resize_handler(ResizeHandler handler);
 
 // True when standard input is a terminal and TERM is not "dumb".
 bool terminal_is_interactive();

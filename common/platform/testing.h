@@ -48,6 +48,8 @@ void set_write_budget(long long bytes);
 void set_mouse_present(bool present);
 void mouse_move(int16_t dx, int16_t dy);
 void mouse_press(uint16_t button);
+// The terminal reports the mouse (from mouse_reset until mouse_release).
+bool mouse_reporting();
 
 // Shell: the result run_shell gives, and the last prompt it was given.
 void set_shell_result(int result);

@@ -13,6 +13,10 @@ namespace plat {
 
 // Size the buffer (cells kept where they fit, new cells blank 0x0720).
 void video_configure(int rows, int cols);
+// After a resize of the terminal: as video_configure, but the last row
+// moves to the new last row (the status row stays on the terminal's last)
+// and new cells are blank.
+void video_resize(int rows, int cols, uint16_t blank);
 int video_rows();
 int video_cols();
 // The cell array of the current size, row-major; index = row*cols + col.
@@ -23,6 +27,14 @@ uint16_t* video_cells();
 // the ANSI stream. Switching to direct forces a full repaint.
 void video_set_direct(bool direct);
 bool video_is_direct();
+
+// The program hands the screen back (display_restore). The direct methods
+// run on the terminal's alternate screen; what is written into the buffer
+// from here until the next video_set_direct is text for the normal screen:
+// when the terminal is handed back or given to the shell, the alternate
+// screen is left and the buffer's rows up to the last one with text are
+// written on the normal screen as lines.
+void video_hand_back();
 
 // Paint changed cells now (also called by the keyboard service before it
 // waits, by poll paths and at exit).

@@ -78,6 +78,8 @@ inline void default_settings() {
     krv::cur_method = 0;
     krv::screen_rows = 25;
     krv::screen_cols = 80;
+    krv::screen_height = 25;
+    krv::screen_width = 80;
     krv::cfg_max_files = 3000;
     krv::cfg_max_subdirs = 600;
     krv::cfg_max_disks = 300;
@@ -88,7 +90,7 @@ public:
     // Writes CAT.DIR from desc, TEST.CNF from the defaults changed by
     // settings, KRVPRINT.DEF, and starts LISTMAKR on them.
     bool start(const std::string& desc, const std::function<void()>& settings = {},
-               const std::vector<std::string>& extra_env = {}) {
+               const std::vector<std::string>& extra_env = {}, int rows = 25, int cols = 80) {
         stream_test::make_catalog(dir / "CAT.DIR", desc);
         default_settings();
         if (settings) settings();
@@ -98,7 +100,8 @@ public:
         std::vector<std::string> env = {"KRVICNF=" + (dir / "TEST.CNF"), "KRVIDIR",
                                         "KRVPRINT=" + (dir / "KRVPRINT.DEF")};
         env.insert(env.end(), extra_env.begin(), extra_env.end());
-        if (!t.start({std::string(KRV_BIN_DIR) + "/listmakr", "*", "CAT.DIR"}, env, dir.path()))
+        if (!t.start({std::string(KRV_BIN_DIR) + "/listmakr", "*", "CAT.DIR"}, env, dir.path(), rows,
+                     cols))
             return false;
         return t.wait_for("Listmakr Main Menu");
     }

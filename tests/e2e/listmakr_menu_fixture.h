@@ -37,6 +37,8 @@ inline void write_config(const std::string& path, const std::function<void()>& s
     krv::cur_method = krv::METHOD_DOS;
     krv::screen_rows = 25;
     krv::screen_cols = 80;
+    krv::screen_height = 25;
+    krv::screen_width = 80;
     krv::cfg_max_files = 3000;
     krv::cfg_max_subdirs = 600;
     krv::cfg_max_disks = 300;

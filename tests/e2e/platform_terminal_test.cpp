@@ -120,40 +120,58 @@ TEST(PlatformTerminal, DirectCellsArePaintedWithTheirColours) {
     expect_restored(t);
 }
 
-TEST(PlatformTerminal, SmallerTerminalIsNamedOnce) {
+// A terminal too small for the layouts is named on its last row (the status
+// row) at the start and after every resize, never at the cursor.
+TEST(PlatformTerminal, TooSmallATerminalIsNamedOnTheStatusRow) {
+    const std::string notice = "Terminal 70x20: the screens need at least 80x24";
     {
-        Pty t;  // method 0: one line before anything else
-        ASSERT_TRUE(t.start({kProbe, "keys"}, {}, "", 24, 80));
+        Pty t;  // method 0
+        ASSERT_TRUE(t.start({kProbe, "keys"}, {}, "", 20, 70));
         ASSERT_TRUE(t.wait_for("ready"));
-        EXPECT_EQ(t.row(0).rfind("Terminal 80x24 < 80x25 screen", 0), 0u) << t.row(0);
-        EXPECT_NE(t.row(0).find("\"Screen Height\""), std::string::npos);
-        EXPECT_NE(t.row(0).find("\"Screen wIdth\""), std::string::npos);
-        t.resize(24, 100);  // still too short; already said for 80x24 only
+        EXPECT_EQ(t.row(19).rfind(notice, 0), 0u) << t.dump();
+        EXPECT_EQ(t.row(0), "ready");
+        EXPECT_EQ(t.cursor_row(), 1);  // the cursor is put back
+        t.resize(24, 80);  // big enough: the notice goes
         t.type("a");
-        ASSERT_TRUE(t.wait_for("Terminal 100x24"));
+        ASSERT_TRUE(t.wait_for("key 0061"));
+        EXPECT_EQ(t.screen().find("Terminal"), std::string::npos) << t.dump();
+        t.resize(22, 70);  // too small again: named again, with the new size
+        t.type("b");
+        ASSERT_TRUE(t.wait_for("Terminal 70x22"));
+        EXPECT_EQ(t.row(21).rfind("Terminal 70x22", 0), 0u) << t.dump();
         t.type("q");
         EXPECT_EQ(t.wait_exit(), 0);
     }
     {
-        Pty t;  // method 0, a clear before the banner: on the last row instead
-        ASSERT_TRUE(t.start({kProbe, "clear"}, {}, "", 24, 80));
+        Pty t;  // method 0, a clear before the banner: on the last row again
+        ASSERT_TRUE(t.start({kProbe, "clear"}, {}, "", 20, 70));
         ASSERT_TRUE(t.wait_for("ready"));
         EXPECT_EQ(t.row(0), "banner");
-        EXPECT_EQ(t.row(23).rfind("Terminal 80x24 < 80x25 screen", 0), 0u) << t.row(23);
+        EXPECT_EQ(t.row(19).rfind(notice, 0), 0u) << t.dump();
         EXPECT_EQ(t.cursor_row(), 2);
         t.type("q");
         EXPECT_EQ(t.wait_exit(), 0);
     }
     {
         Pty t;  // direct: over the last row until a key is read
-        ASSERT_TRUE(t.start({kProbe, "direct"}, {}, "", 24, 80));
+        ASSERT_TRUE(t.start({kProbe, "direct"}, {}, "", 20, 70));
         ASSERT_TRUE(t.wait_for("Hello"));
-        ASSERT_TRUE(t.wait_for("Terminal 80x24 < 80x25 screen"));
+        ASSERT_TRUE(t.wait_for(notice));
+        EXPECT_EQ(t.row(19).rfind(notice, 0), 0u) << t.dump();
         EXPECT_EQ(t.cursor_row(), 2);  // the cursor is put back
         t.type("x");
-        ASSERT_TRUE(t.wait_gone("Terminal 80x24"));
-        EXPECT_EQ(t.row(23), "");  // the row under the notice painted again
+        ASSERT_TRUE(t.wait_gone("Terminal 70x20"));
+        EXPECT_EQ(t.row(19), "");  // the row under the notice painted again
         t.type("x");
+        EXPECT_EQ(t.wait_exit(), 0);
+    }
+    {
+        Pty t;  // a terminal of 80x24 needs no notice
+        ASSERT_TRUE(t.start({kProbe, "keys"}, {}, "", 24, 80));
+        ASSERT_TRUE(t.wait_for("ready"));
+        t.settle();
+        EXPECT_EQ(t.screen().find("Terminal"), std::string::npos) << t.dump();
+        t.type("q");
         EXPECT_EQ(t.wait_exit(), 0);
     }
 }

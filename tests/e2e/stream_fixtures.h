@@ -103,14 +103,14 @@ inline bool written(e2e::Pty& t, const std::string& text) {
 // method and screen size.
 inline void make_config(const std::string& path, uint16_t method = 0, uint16_t rows = 25,
                         uint16_t cols = 80) {
-    const uint16_t saved[] = {krv::cur_method, krv::screen_rows, krv::screen_cols};
+    const uint16_t saved[] = {krv::cur_method, krv::screen_height, krv::screen_width};
     krv::cur_method = method;
-    krv::screen_rows = rows;
-    krv::screen_cols = cols;
+    krv::screen_height = rows;
+    krv::screen_width = cols;
     EXPECT_EQ(krv::write_config_file(path.c_str()), 0) << path;
     krv::cur_method = saved[0];
-    krv::screen_rows = saved[1];
-    krv::screen_cols = saved[2];
+    krv::screen_height = saved[1];
+    krv::screen_width = saved[2];
 }
 
 // Starts program (a name in the build's bin folder) in dir with the

@@ -10,8 +10,44 @@ constexpr size_t kMaxSequence = 64;
 
 }  // namespace
 
+void AnsiOutput::put_text(std::string& out, unsigned char c, bool utf8) {
+    switch (c) {
+        case '\a':
+            out += static_cast<char>(c);
+            break;
+        case '\b':
+        case '\n':
+        case '\r':
+            out += static_cast<char>(c);
+            mid_line_ = c == '\b';
+            break;
+        default:
+            cp437::append_cell(out, c, utf8);
+            mid_line_ = true;
+            break;
+    }
+}
+
+std::string AnsiOutput::text(const char* bytes, size_t n, bool utf8) {
+    std::string out;
+    if (!seq_.empty()) {  // a sequence cut short by text: as it came
+        out += seq_;
+        seq_.clear();
+    }
+    for (size_t i = 0; i < n; ++i) put_text(out, static_cast<unsigned char>(bytes[i]), utf8);
+    return out;
+}
+
 void AnsiOutput::finish_sequence(std::string& out) {
-    // seq_ is a whole CSI sequence. SGR loses its 50-57 parameters.
+    // seq_ is a whole CSI sequence. A cursor position to column 1 (or
+    // home) leaves the cursor at a row's start. SGR loses its 50-57
+    // parameters.
+    char final_byte = seq_.back();
+    if (final_byte == 'H' || final_byte == 'f') {
+        size_t semi = seq_.find(';');
+        std::string col = semi == std::string::npos ? "" : seq_.substr(semi + 1, seq_.size() - semi - 2);
+        mid_line_ = !(col.empty() || col == "1");
+    }
     if (seq_.size() >= 3 && seq_[1] == '[' && seq_.back() == 'm') {
         std::string params = seq_.substr(2, seq_.size() - 3);
         std::string kept;
@@ -66,7 +102,7 @@ std::string AnsiOutput::feed(const char* bytes, size_t n, bool utf8) {
             seq_ = "\x1b";
             continue;
         }
-        cp437::append_text(out, c, utf8);
+        put_text(out, c, utf8);
     }
     return out;
 }

@@ -18,8 +18,10 @@ namespace plat::backend {
 // back end keeps them (testing.h painted_bytes).
 void terminal_write(const char* bytes, size_t n);
 
-// Method-0 standard output, code page 437 bytes as the program wrote them.
+// Method-0 standard output, code page 437 bytes as the program wrote them:
+// text, and the console layer's own sequences.
 void stdout_bytes(const char* bytes, size_t n);
+void console_sequence(const char* bytes, size_t n);
 
 // The alarm (a bell byte written to standard output).
 void ring_bell();

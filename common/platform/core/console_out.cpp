@@ -1,7 +1,8 @@
 // Standard output as DOS sees it (terminal.h dos_write_char,
-// dos_write_string, stdout_write): in method 0 the bytes go to the back
-// end's console stream; in a direct video method they are BIOS teletype
-// output into the text buffer.
+// dos_write_string, stdout_write, console_control): in method 0 the bytes
+// go to the back end's console stream, text and the layer's sequences
+// apart; in a direct video method text is BIOS teletype output into the
+// text buffer.
 #include <cstring>
 
 #include "platform/core/backend.h"
@@ -20,7 +21,17 @@ void dos_write_string(const char* s) {
     // Function 9 stops at "$"; a string without one ends at its zero byte
     // here rather than running on through memory.
     const char* end = std::strchr(s, '$');
-    stdout_write(s, end ? static_cast<size_t>(end - s) : std::strlen(s));
+    size_t n = end ? static_cast<size_t>(end - s) : std::strlen(s);
+    if (video_is_direct()) {
+        stdout_write(s, n);
+    } else {
+        console_control(s, n);
+    }
+}
+
+void console_control(const char* seq, size_t n) {
+    if (n == 0 || video_is_direct()) return;
+    backend::console_sequence(seq, n);
 }
 
 void stdout_write(const char* bytes, size_t n) {

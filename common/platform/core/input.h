@@ -19,6 +19,10 @@ void mouse_add_motion(int dx, int dy);
 void mouse_add_press(uint16_t button);
 void mouse_reset_counters();
 
+// Run the resize handler when the terminal's size changed since the last
+// look (terminal.h set_resize_handler).
+void check_resize();
+
 // Run the Ctrl-Break handler as SIGINT or a Ctrl-C seen by function 0Bh
 // does: without a handler, or when it returns 0, the back end ends the
 // program (backend::break_exit).

@@ -74,7 +74,8 @@ bool next_key(bool wait, uint16_t* code) {
             if (d.has_event()) continue;
             return false;
         }
-        video_paint();  // woken by a signal: a resize repaints
+        core::check_resize();  // woken by a signal: a resize refits and repaints
+        video_paint();
     }
 }
 
@@ -99,6 +100,7 @@ int dos_poll_char() {
         k.pending_scan = -1;
         return scan;
     }
+    core::check_resize();
     video_paint();
     uint16_t code;
     if (!next_key(false, &code)) return -1;
@@ -112,6 +114,7 @@ uint8_t dos_read_char() {
         k.pending_scan = -1;
         return static_cast<uint8_t>(scan);
     }
+    core::check_resize();
     video_paint();
     uint16_t code;
     next_key(true, &code);
@@ -121,6 +124,7 @@ uint8_t dos_read_char() {
 int dos_key_status() {
     Keyboard& k = kb();
     if (k.pending_scan >= 0) return 1;
+    core::check_resize();
     video_paint();
     uint16_t code;
     if (!next_key(false, &code)) return 0;
@@ -133,6 +137,7 @@ int dos_key_status() {
 }
 
 bool bios_key_waiting(uint16_t* key) {
+    core::check_resize();
     video_paint();
     uint16_t code;
     if (!next_key(false, &code)) return false;
@@ -141,6 +146,7 @@ bool bios_key_waiting(uint16_t* key) {
 }
 
 uint16_t bios_read_key() {
+    core::check_resize();
     video_paint();
     uint16_t code;
     next_key(true, &code);
@@ -168,6 +174,7 @@ void input_reset() {
     k.typing_alarm = true;
     k.accounted_ms = backend::monotonic_ms();
     mouse_reset_counters();
+    set_resize_handler(nullptr);
 }
 
 void run_break_handler() {

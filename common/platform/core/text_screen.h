@@ -3,6 +3,7 @@
 // Used by both back ends; nothing above the platform includes it.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace plat::core {
 
@@ -18,5 +19,12 @@ void video_reset();
 // (used when the terminal is smaller than the screen in a direct method).
 void video_set_overlay(const char* text);
 void video_clear_overlay();
+
+// The screen was handed back (video_hand_back) since the last
+// video_set_direct.
+bool video_handed_back();
+// The buffer's rows up to the last one that holds more than blanks, each
+// without its trailing blanks and followed by CR LF, as terminal text.
+std::string video_text_lines(bool utf8);
 
 }  // namespace plat::core

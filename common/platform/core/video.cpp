@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/backend.h"
+#include "platform/core/cp437.h"
 #include "platform/core/painter.h"
 #include "platform/core/text_screen.h"
 #include "platform/terminal.h"
@@ -24,6 +25,7 @@ struct Screen {
     std::vector<uint16_t> shown;  // empty: the terminal's content is unknown
     PaintState paint;
     bool direct = false;
+    bool handed_back = false;
     unsigned resize_seen = 0;
     std::string overlay;
     bool overlay_drawn = false;
@@ -69,6 +71,24 @@ void video_configure(int rows, int cols) {
     video_invalidate();
 }
 
+void video_resize(int rows, int cols, uint16_t blank) {
+    Screen& s = screen();
+    rows = std::clamp(rows, 1, kMaxSide);
+    cols = std::clamp(cols, 1, kMaxSide);
+    if (rows == s.rows && cols == s.cols) return;
+    std::vector<uint16_t> cells(static_cast<size_t>(rows) * cols, blank);
+    auto copy_row = [&](int from, int to) {
+        for (int c = 0; c < std::min(cols, s.cols); ++c) cells[to * cols + c] = s.cells[from * s.cols + c];
+    };
+    int kept = std::min(rows, s.rows) - 1;  // rows above the last that stay where they are
+    for (int r = 0; r < kept; ++r) copy_row(r, r);
+    copy_row(s.rows - 1, rows - 1);
+    s.cells.swap(cells);
+    s.rows = rows;
+    s.cols = cols;
+    video_invalidate();
+}
+
 int video_rows() { return screen().rows; }
 int video_cols() { return screen().cols; }
 uint16_t* video_cells() { return screen().cells.data(); }
@@ -77,11 +97,14 @@ void video_set_direct(bool direct) {
     Screen& s = screen();
     bool changed = s.direct != direct;
     s.direct = direct;
+    s.handed_back = false;
     if (direct) video_invalidate();
     if (changed) backend::video_mode_changed(direct);
 }
 
 bool video_is_direct() { return screen().direct; }
+
+void video_hand_back() { screen().handed_back = true; }
 
 void video_invalidate() {
     Screen& s = screen();
@@ -241,6 +264,28 @@ void teletype(uint8_t c) {
         row = s.rows - 1;
     }
     set_cursor_cell(row * s.cols + col);
+}
+
+bool video_handed_back() { return screen().handed_back; }
+
+std::string video_text_lines(bool utf8) {
+    const Screen& s = screen();
+    std::string out;
+    size_t kept = 0;  // out's length up to the last row with text
+    for (int r = 0; r < s.rows; ++r) {
+        int end = s.cols;
+        auto blank = [](uint16_t cell) {
+            uint8_t c = static_cast<uint8_t>(cell & 0xFF);
+            return c == ' ' || c == 0 || c == 0xFF;
+        };
+        while (end > 0 && blank(s.cells[r * s.cols + end - 1])) --end;
+        for (int c = 0; c < end; ++c)
+            cp437::append_cell(out, static_cast<uint8_t>(s.cells[r * s.cols + c] & 0xFF), utf8);
+        out += "\r\n";
+        if (end > 0) kept = out.size();
+    }
+    out.resize(kept);
+    return out;
 }
 
 void video_reset() {

@@ -1,6 +1,11 @@
 // The real terminal (terminal.h and the core's back-end hooks): raw input
-// mode and its restore on every way out, the method-0 output stream, the
-// input bytes, the size watch and the mouse reporting switch.
+// mode and its restore on every way out, the alternate screen of the direct
+// methods, the Alt/Meta key modes, the method-0 output stream, the input
+// bytes, the size watch and the mouse reporting switch.
+//
+// The terminal is the controlling terminal: standard input and output when
+// they are terminals, else /dev/tty, so that a redirected standard output
+// never takes the screen away from the user.
 #include "platform/terminal.h"
 
 #include <dlfcn.h>
@@ -13,6 +18,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +29,7 @@
 #include "platform/core/backend.h"
 #include "platform/core/input.h"
 #include "platform/core/text_screen.h"
+#include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/video.h"
 
@@ -35,25 +42,32 @@ extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribu
 namespace plat {
 namespace {
 
-// State the signal handlers read: plain flags and the saved mode only.
+// State the signal handlers read: plain flags, descriptors and the saved
+// mode only.
 struct termios g_saved;
 volatile sig_atomic_t g_have_saved = 0;
 volatile sig_atomic_t g_raw = 0;
 volatile sig_atomic_t g_mouse_on = 0;
+volatile sig_atomic_t g_alt_on = 0;      // the alternate screen is shown
+volatile sig_atomic_t g_keys_asked = 0;  // the Alt/Meta modes were saved and set
+volatile sig_atomic_t g_mid_line = 0;    // method 0 left the cursor after text on its row
+int g_in_fd = STDIN_FILENO;              // where keys come from
+int g_out_fd = STDOUT_FILENO;            // where the screen goes
 volatile sig_atomic_t g_region_set = 0;
 volatile sig_atomic_t g_resize_serial = 0;
 volatile sig_atomic_t g_in_signal = 0;
 bool g_installed = false;
 bool g_suspended_mouse = false;
+bool g_suspended_alt = false;
 
 std::string g_out;  // method-0 bytes not yet written
 AnsiOutput g_ansi;
 
-int g_expect_rows = 0, g_expect_cols = 0;
-int g_noticed_rows = -1, g_noticed_cols = -1;
+int g_expect_rows = 0, g_expect_cols = 0;  // the configured screen size
 unsigned g_resize_checked = 0;
 unsigned g_resize_reported = 0;
 std::string g_notice;  // the last size notice, while the terminal is too small
+int g_notice_row = 0;  // method 0: the terminal row (1-based) it was drawn on
 // Method 0: the notice line is wiped by a screen clear that may follow it at
 // once; the first clear puts it on the terminal's last row again.
 bool g_notice_after_clear = false;
@@ -64,7 +78,7 @@ size_t g_in_len = 0, g_in_pos = 0;
 
 bool write_all(const char* p, size_t n) {
     while (n > 0) {
-        ssize_t w = write(STDOUT_FILENO, p, n);
+        ssize_t w = write(g_out_fd, p, n);
         if (w < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -79,21 +93,41 @@ void write_str(const char* s) { write_all(s, std::strlen(s)); }
 
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+// xterm's metaSendsEscape (1036) and altSendsEscape (1039): Alt+letter
+// arrives as Esc and the letter instead of an 8-bit character. The
+// terminal's own setting is saved (XTSAVE) first and put back (XTRESTORE);
+// terminals that do not know the modes ignore all three.
+constexpr char kKeysAsk[] = "\x1b[?1036;1039s\x1b[?1036;1039h";
+constexpr char kKeysBack[] = "\x1b[?1036;1039r";
+// The alternate screen, with the cursor saved on the way in and put back on
+// the way out (1049): the shell's screen comes back as it was.
+constexpr char kAltOn[] = "\x1b[?1049h";
+constexpr char kAltOff[] = "\x1b[?1049l";
 
 // Hand the terminal back; only async-signal-safe calls, for the handlers.
 void restore_mode() {
     if (!g_raw) return;
     if (g_mouse_on) write_str(kMouseOff);
+    g_mouse_on = 0;
+    if (g_keys_asked) write_str(kKeysBack);
+    g_keys_asked = 0;
     if (g_region_set) write_str("\x1b" "7\x1b[r\x1b" "8");  // scroll region: whole screen
     write_str("\x1b[0m\x1b[?25h");                           // plain attributes, cursor shown
-    if (g_have_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
+    if (g_alt_on) {
+        write_str(kAltOff);
+        g_alt_on = 0;
+    } else if (g_mid_line) {
+        write_str("\r\n");  // the shell's prompt on a fresh line
+    }
+    g_mid_line = 0;
+    if (g_have_saved) tcsetattr(g_in_fd, TCSANOW, &g_saved);
     g_raw = 0;
 }
 
 void enter_raw() {
-    if (!isatty(STDIN_FILENO)) return;
+    if (!isatty(g_in_fd)) return;
     if (!g_have_saved) {
-        if (tcgetattr(STDIN_FILENO, &g_saved) != 0) return;
+        if (tcgetattr(g_in_fd, &g_saved) != 0) return;
         g_have_saved = 1;
     }
     struct termios t = g_saved;
@@ -112,7 +146,27 @@ void enter_raw() {
     t.c_cc[VMIN] = 1;        // a read returns after one byte
     t.c_cc[VTIME] = 0;       // without an inter-byte timer (poll() times)
     // c_oflag is kept: OPOST and ONLCR still send a line feed as CR LF.
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &t) == 0) g_raw = 1;
+    if (tcsetattr(g_in_fd, TCSANOW, &t) != 0) return;
+    g_raw = 1;
+    if (!g_keys_asked) {
+        write_str(kKeysAsk);
+        g_keys_asked = 1;
+    }
+}
+
+// Take the terminal back after a stop or the shell, as it was left: raw,
+// the alternate screen of a direct method, mouse reporting.
+void reenter(bool alt, bool mouse) {
+    enter_raw();
+    if (!g_raw) return;
+    if (alt) {
+        write_str(kAltOn);
+        g_alt_on = 1;
+    }
+    if (mouse) {
+        write_str(kMouseOn);
+        g_mouse_on = 1;
+    }
 }
 
 void on_fatal_signal(int sig) {
@@ -131,9 +185,8 @@ void on_sigint(int) {
 // terminal back, stop, and take it again when continued.
 void on_sigtstp(int) {
     bool was_raw = g_raw;
-    bool mouse = g_mouse_on;
+    bool mouse = g_mouse_on, alt = g_alt_on;
     restore_mode();
-    g_mouse_on = 0;
     signal(SIGTSTP, SIG_DFL);
     sigset_t tstp;
     sigemptyset(&tstp);
@@ -141,11 +194,7 @@ void on_sigtstp(int) {
     sigprocmask(SIG_UNBLOCK, &tstp, nullptr);  // blocked while its handler runs
     raise(SIGTSTP);                            // stops here until SIGCONT
     signal(SIGTSTP, on_sigtstp);
-    if (was_raw) enter_raw();
-    if (mouse) {
-        write_str(kMouseOn);
-        g_mouse_on = 1;
-    }
+    if (was_raw) reenter(alt, mouse);
     g_resize_serial = g_resize_serial + 1;  // repaint everything
 }
 
@@ -156,6 +205,7 @@ void on_sigcont(int) {
     if (g_have_saved && g_raw) {
         g_raw = 0;
         enter_raw();
+        if (g_alt_on) write_str(kAltOn);
     }
     g_resize_serial = g_resize_serial + 1;  // repaint
 }
@@ -215,12 +265,14 @@ bool locale_utf8() {
 
 // Method 0 scrolls only the screen's rows of a taller terminal.
 void apply_scroll_region() {
-    if (!isatty(STDOUT_FILENO)) return;
+    if (!isatty(g_out_fd)) return;
     int rows = 0, cols = 0;
     terminal_size(&rows, &cols);
-    if (!video_is_direct() && g_expect_rows > 0 && rows > g_expect_rows) {
+    int screen_rows = g_expect_rows, screen_cols = g_expect_cols;
+    terminal_fit_size(&screen_rows, &screen_cols);
+    if (!video_is_direct() && screen_rows > 0 && rows > screen_rows) {
         char buf[40];
-        std::snprintf(buf, sizeof buf, "\x1b" "7\x1b[1;%dr\x1b" "8", g_expect_rows);
+        std::snprintf(buf, sizeof buf, "\x1b" "7\x1b[1;%dr\x1b" "8", screen_rows);
         stdout_flush();
         write_str(buf);
         g_region_set = 1;
@@ -231,78 +283,145 @@ void apply_scroll_region() {
     }
 }
 
-// Say once per terminal size that the terminal is smaller than the screen.
-void check_size() {
-    if (g_expect_rows <= 0) return;
-    int rows = 0, cols = 0;
-    terminal_size(&rows, &cols);
-    if (rows <= 0 || cols <= 0) return;
-    if (rows >= g_expect_rows && cols >= g_expect_cols) {
-        g_noticed_rows = g_noticed_cols = -1;
-        g_notice.clear();
-        core::video_clear_overlay();
-        return;
-    }
-    if (rows == g_noticed_rows && cols == g_noticed_cols) return;
-    g_noticed_rows = rows;
-    g_noticed_cols = cols;
-    char text[160];
-    // One line that fits 80 columns, naming both sizes (columns x rows) and
-    // the two settings of the video board menu.
-    std::snprintf(text, sizeof text,
-                  "Terminal %dx%d < %dx%d screen: see video board \"Screen Height\"/\"Screen wIdth\"",
-                  cols, rows, g_expect_cols, g_expect_rows);
-    std::string line(text);
-    if (static_cast<int>(line.size()) > cols) line.resize(static_cast<size_t>(cols));
-    g_notice = line;
-    if (video_is_direct()) {
-        core::video_set_overlay(line.c_str());
-    } else {
-        stdout_flush();
-        write_all(line.data(), line.size());
-        write_str("\r\n");
-        g_notice_after_clear = true;
-    }
-}
+// The smallest terminal the layouts fit: the framed menus need 80 columns
+// and reach row 23.
+constexpr int kLayoutRows = 24, kLayoutCols = 80;
 
 // The notice on the terminal's last row, the cursor left where it was.
 void append_bottom_notice(std::string& out) {
     int rows = 0, cols = 0;
     terminal_size(&rows, &cols);
     if (rows <= 0 || g_notice.empty()) return;
+    g_notice_row = rows;
     out += "\x1b" "7\x1b[" + std::to_string(rows) + ";1H\x1b[0;7m" + g_notice + "\x1b[0m\x1b[K\x1b" "8";
+}
+
+// After every set-up and resize: say so on the status row when the terminal
+// is still too small for the layouts of the screen in force.
+void check_size() {
+    if (g_expect_rows <= 0) return;
+    int rows = 0, cols = 0;
+    terminal_size(&rows, &cols);
+    if (rows <= 0 || cols <= 0) return;
+    int need_rows = std::min(g_expect_rows, kLayoutRows);
+    int need_cols = std::min(g_expect_cols, kLayoutCols);
+    if (rows >= need_rows && cols >= need_cols) {
+        if (!g_notice.empty() && !video_is_direct() && g_notice_row > 0) {
+            // Method 0: the notice's row is wiped (it stays where it was
+            // drawn when the terminal grows at the bottom).
+            std::string erase = "\x1b" "7\x1b[" + std::to_string(g_notice_row) + ";1H\x1b[0m\x1b[K\x1b" "8";
+            stdout_flush();
+            write_all(erase.data(), erase.size());
+        }
+        g_notice.clear();
+        g_notice_row = 0;
+        core::video_clear_overlay();
+        return;
+    }
+    char text[160];
+    std::snprintf(text, sizeof text, "Terminal %dx%d: the screens need at least %dx%d, please enlarge it",
+                  cols, rows, need_cols, need_rows);
+    std::string line(text);
+    if (static_cast<int>(line.size()) > cols) line.resize(static_cast<size_t>(cols));
+    g_notice = line;
+    if (video_is_direct()) {
+        core::video_set_overlay(line.c_str());
+    } else {
+        std::string out;
+        append_bottom_notice(out);
+        stdout_flush();
+        write_all(out.data(), out.size());
+        g_notice_after_clear = true;
+    }
+}
+
+// Which descriptors are the terminal: standard input and output where they
+// are terminals, the controlling terminal for the others. With claim, a
+// program that has no terminal at all says so and ends.
+void open_terminal(bool claim) {
+    static bool opened = false;
+    if (opened) return;
+    opened = true;
+    bool in_tty = isatty(STDIN_FILENO), out_tty = isatty(STDOUT_FILENO);
+    if (in_tty && out_tty) return;
+    int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty >= 0) {
+        if (!in_tty) g_in_fd = tty;
+        if (!out_tty) g_out_fd = tty;
+        return;
+    }
+    if (!claim || in_tty || out_tty) return;
+    std::fprintf(stderr, "%s: no terminal to draw on (standard input and output are not terminals, "
+                 "and there is no controlling terminal)\n", program_invocation_short_name);
+    std::exit(1);
+}
+
+// Both kinds of method-0 output, once through the filter.
+void queue_console(std::string text) {
+    g_mid_line = g_ansi.mid_line();
+    if (g_notice_after_clear && text.find("\x1b[2J") != std::string::npos) {
+        g_notice_after_clear = false;
+        append_bottom_notice(text);
+    }
+    g_out += text;
+    if (g_out.size() >= 8192) stdout_flush();
+}
+
+// Lone-Esc timeout from ESCDELAY (milliseconds), the convention of curses
+// programs, for slow links where a key's bytes arrive apart.
+void apply_escdelay() {
+    const char* v = std::getenv("ESCDELAY");
+    if (!v || !*v) return;
+    char* end = nullptr;
+    long ms = std::strtol(v, &end, 10);
+    if (*end != '\0' || ms < 1) return;
+    set_escape_timeout(static_cast<int>(std::min(ms, 10000L)));
+}
+
+// Handlers, raw mode and the key modes, on whatever descriptors are the
+// terminal (standard input and output unless terminal_init found others).
+void take_terminal() {
+    if (!g_installed) {
+        g_installed = true;
+        install_handlers();
+        apply_escdelay();
+    }
+    if (!g_raw) enter_raw();
 }
 
 }  // namespace
 
 void terminal_init() {
-    if (!g_installed) {
-        g_installed = true;
-        install_handlers();
-    }
-    if (!g_raw) enter_raw();
+    open_terminal(true);
+    take_terminal();
 }
 
 void terminal_restore() {
-    if (video_is_direct() && g_raw) video_paint();  // the last frame
+    // A screen handed back keeps what was written after that (a last
+    // message) as lines on the normal screen; any other screen just goes.
+    bool alt = g_alt_on;
+    bool keep_text = alt && video_is_direct() && core::video_handed_back();
+    if (video_is_direct() && g_raw && !alt) video_paint();  // the last frame
     stdout_flush();
+    std::string text = keep_text ? core::video_text_lines(terminal_utf8()) : std::string();
     restore_mode();
+    write_all(text.data(), text.size());
 }
 
 void terminal_suspend() {
-    if (video_is_direct()) video_paint();
+    bool alt = g_alt_on;
+    bool keep_text = alt && video_is_direct() && core::video_handed_back();
+    if (video_is_direct() && !alt) video_paint();
     stdout_flush();
+    std::string text = keep_text ? core::video_text_lines(terminal_utf8()) : std::string();
     g_suspended_mouse = g_mouse_on;
+    g_suspended_alt = alt;
     restore_mode();
-    g_mouse_on = 0;
+    write_all(text.data(), text.size());
 }
 
 void terminal_resume() {
-    enter_raw();
-    if (g_suspended_mouse) {
-        write_str(kMouseOn);
-        g_mouse_on = 1;
-    }
+    reenter(g_suspended_alt, g_suspended_mouse);
     g_region_set = 0;
     apply_scroll_region();
     video_invalidate();
@@ -319,7 +438,7 @@ bool stdout_flush() {
 void terminal_size(int* rows, int* cols) {
     struct winsize ws;
     *rows = *cols = 0;
-    if ((ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 || ioctl(STDIN_FILENO, TIOCGWINSZ, &ws) == 0) &&
+    if ((ioctl(g_out_fd, TIOCGWINSZ, &ws) == 0 || ioctl(g_in_fd, TIOCGWINSZ, &ws) == 0) &&
         ws.ws_row > 0 && ws.ws_col > 0) {
         *rows = ws.ws_row;
         *cols = ws.ws_col;
@@ -327,7 +446,7 @@ void terminal_size(int* rows, int* cols) {
 }
 
 void terminal_expect_size(int rows, int cols) {
-    terminal_init();  // the screen is being set up: the terminal is ours from now on
+    take_terminal();  // the screen is being set up: the terminal is ours from now on
     g_expect_rows = rows;
     g_expect_cols = cols;
     g_resize_checked = static_cast<unsigned>(g_resize_serial);
@@ -344,7 +463,7 @@ bool terminal_resized() {
 
 bool terminal_is_interactive() {
     const char* term = std::getenv("TERM");
-    return isatty(STDIN_FILENO) && term && *term && std::strcmp(term, "dumb") != 0;
+    return isatty(g_in_fd) && term && *term && std::strcmp(term, "dumb") != 0;
 }
 
 bool terminal_utf8() {
@@ -363,6 +482,13 @@ uint16_t mouse_reset() {
     return 0xFFFF;
 }
 
+void mouse_release() {
+    if (!g_mouse_on) return;
+    stdout_flush();
+    write_str(kMouseOff);
+    g_mouse_on = 0;
+}
+
 namespace backend {
 
 void terminal_write(const char* bytes, size_t n) {
@@ -370,14 +496,10 @@ void terminal_write(const char* bytes, size_t n) {
     write_all(bytes, n);
 }
 
-void stdout_bytes(const char* bytes, size_t n) {
-    std::string text = g_ansi.feed(bytes, n, terminal_utf8());
-    if (g_notice_after_clear && text.find("\x1b[2J") != std::string::npos) {
-        g_notice_after_clear = false;
-        append_bottom_notice(text);
-    }
-    g_out += text;
-    if (g_out.size() >= 8192) stdout_flush();
+void stdout_bytes(const char* bytes, size_t n) { queue_console(g_ansi.text(bytes, n, terminal_utf8())); }
+
+void console_sequence(const char* bytes, size_t n) {
+    queue_console(g_ansi.feed(bytes, n, terminal_utf8()));
 }
 
 void ring_bell() {
@@ -395,10 +517,10 @@ int read_input_byte(int timeout_ms) {
     if (timeout_ms != 0) g_notice_after_clear = false;  // waiting for a key: seen by now
     if (g_in_pos < g_in_len) return g_in[g_in_pos++];
     if (timeout_ms != 0) stdout_flush();
-    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+    struct pollfd p = {g_in_fd, POLLIN, 0};
     int r = poll(&p, 1, timeout_ms);
     if (r <= 0) return -1;  // nothing within the time, or a signal
-    ssize_t n = read(STDIN_FILENO, g_in, sizeof g_in);
+    ssize_t n = read(g_in_fd, g_in, sizeof g_in);
     if (n < 0) return -1;
     if (n == 0) {
         // Standard input is closed: no key will ever come, and a program
@@ -430,8 +552,18 @@ void break_exit() {
 }
 
 void video_mode_changed(bool direct) {
-    // The notice written as a line in method 0 is painted over by a direct
-    // screen: show it over the last row instead.
+    // The direct methods draw on the alternate screen, method 0 on the
+    // normal one.
+    stdout_flush();
+    if (direct && !g_alt_on && g_raw && isatty(g_out_fd)) {
+        write_str(kAltOn);
+        g_alt_on = 1;
+    } else if (!direct && g_alt_on) {
+        write_str(kAltOff);
+        g_alt_on = 0;
+    }
+    // The notice written in method 0 is painted over by a direct screen:
+    // show it over the last row instead.
     if (direct && !g_notice.empty()) core::video_set_overlay(g_notice.c_str());
     apply_scroll_region();
 }

@@ -52,6 +52,7 @@ struct TestState {
     unsigned resize_serial = 0, resize_reported = 0;
     int break_exits = 0;
     bool raw = false;
+    bool mouse_reporting = false;
 };
 
 TestState& st() {
@@ -172,8 +173,11 @@ uint32_t free_memory() { return st().free_mem; }
 
 uint16_t mouse_reset() {
     core::mouse_reset_counters();
+    st().mouse_reporting = st().mouse_present;
     return st().mouse_present ? 0xFFFF : 0;
 }
+
+void mouse_release() { st().mouse_reporting = false; }
 
 int run_shell(const char* prompt, const char** name_out) {
     TestState& s = st();
@@ -209,6 +213,7 @@ namespace backend {
 
 void terminal_write(const char* bytes, size_t n) { st().painted.append(bytes, n); }
 void stdout_bytes(const char* bytes, size_t n) { st().out.append(bytes, n); }
+void console_sequence(const char* bytes, size_t n) { st().out.append(bytes, n); }
 void ring_bell() { st().out += '\a'; }
 
 int read_input_byte(int timeout_ms) {
@@ -317,6 +322,8 @@ void set_terminal_size(int rows, int cols) {
 }
 void set_utf8(bool utf8) { st().utf8 = utf8; }
 int break_exits() { return st().break_exits; }
+bool mouse_reporting() { return st().mouse_reporting; }
+
 bool terminal_raw() { return st().raw; }
 
 std::string screen_row(int row) {

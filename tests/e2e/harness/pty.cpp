@@ -172,6 +172,7 @@ bool Pty::start(const std::vector<std::string>& argv, const std::vector<std::str
     vts_ = vterm_obtain_screen(vt_);
     vterm_screen_enable_altscreen(vts_, 1);
     vterm_screen_reset(vts_, 1);
+    vterm_input_write(vt_, before_start_.data(), before_start_.size());
 
     // Everything the child needs is built before fork: after it, only
     // async-signal-safe calls.
@@ -209,6 +210,15 @@ bool Pty::start(const std::vector<std::string>& argv, const std::vector<std::str
         _exit(127);
     }
     return true;
+}
+
+void Pty::shell_writes(const std::string& bytes) {
+    if (!vt_) {
+        before_start_ += bytes;
+        return;
+    }
+    pump(Millis(0));
+    vterm_input_write(vt_, bytes.data(), bytes.size());
 }
 
 void Pty::feed(const char* bytes, size_t n) {

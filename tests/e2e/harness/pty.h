@@ -120,6 +120,12 @@ public:
                const std::string& cwd = "", int rows = 25, int cols = 80,
                std::source_location at = std::source_location::current());
 
+    // Bytes another program (the shell) writes to the terminal: before
+    // start, what the terminal shows when the program begins; after the
+    // program has ended, a way to see how it left the terminal (the
+    // attributes later text gets, where the cursor is).
+    void shell_writes(const std::string& bytes);
+
     // Send bytes as typed keys. When they end with Esc, waits past the
     // programs' lone-Esc timeout afterwards, as a person would, so the Esc
     // is not taken as the start of the next key's sequence. Type only once
@@ -191,6 +197,7 @@ private:
     VTerm* vt_ = nullptr;
     VTermScreen* vts_ = nullptr;
     std::string output_;
+    std::string before_start_;
     TermModes initial_modes_;
 };
 

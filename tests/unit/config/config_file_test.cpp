@@ -99,8 +99,8 @@ TEST_F(ConfigFile, WrittenAndReadBackGivesTheSameValues) {
     cfg_filename_style = 1;
     cfg_date_style = 3;
     cur_method = METHOD_DOS;
-    screen_rows = 25;
-    screen_cols = 80;
+    screen_rows = screen_height = 25;
+    screen_cols = screen_width = 80;
     cfg_max_files = 65535;
     text_seg = 0;  // what the display set-up computes for method 0
     for (int i = 0; i < 5; ++i) {

@@ -382,6 +382,7 @@ TEST_F(KrvdispTest, AChosenMethodIsNotOverridden) {
 
 TEST(ScreenSetup, SizeRulesAndBiosCalls) {
     test::reset_console(kVga);
+    plat::testing::set_terminal_size(60, 200);  // room for every size below
     screen_width = 0;
     screen_height = 0;
     uint16_t m = kVga;
@@ -406,6 +407,75 @@ TEST(ScreenSetup, SizeRulesAndBiosCalls) {
     display_setup(&m);
     EXPECT_EQ(screen_cols, 132);
     EXPECT_EQ(screen_rows, 43);
+    plat::testing::set_terminal_size(25, 80);
+}
+
+// A terminal smaller than the configured screen gives the screen its rows,
+// and its columns down to 80, for the run; the configured size stays.
+TEST(ScreenSetup, TheScreenTakesASmallerTerminalsSize) {
+    struct Case {
+        int term_rows, term_cols;
+        uint16_t height, width;
+        uint16_t rows, cols;
+    } cases[] = {
+        {24, 80, 25, 80, 24, 80},    {24, 80, 43, 132, 24, 80}, {30, 100, 43, 132, 30, 100},
+        {20, 60, 25, 80, 20, 80},    {50, 160, 43, 132, 43, 132}, {24, 80, 20, 40, 20, 40},
+    };
+    for (const Case& c : cases) {
+        for (uint16_t method : {uint16_t{METHOD_DOS}, kVga}) {
+            test::reset_console(method);
+            plat::testing::set_terminal_size(c.term_rows, c.term_cols);
+            screen_height = c.height;
+            screen_width = c.width;
+            uint16_t m = method;
+            display_setup(&m);
+            std::string at = std::to_string(c.term_cols) + "x" + std::to_string(c.term_rows) +
+                             " method " + std::to_string(method);
+            EXPECT_EQ(screen_rows, c.rows) << at;
+            EXPECT_EQ(screen_cols, c.cols) << at;
+            EXPECT_EQ(centre_col, c.cols / 2) << at;
+            EXPECT_EQ(plat::video_rows(), c.rows) << at;
+            EXPECT_EQ(screen_height, c.height) << at;
+            EXPECT_EQ(screen_width, c.width) << at;
+            // The status row is the terminal's last.
+            scr_message("status", MSG_LAST_ROW | MSG_NO_WAIT | MSG_NO_ALARM);
+            EXPECT_EQ(scr_cursor_pos().row, c.rows - 1) << at;
+        }
+    }
+    plat::testing::set_terminal_size(25, 80);
+}
+
+// A resize fits the screen again at the next key read, keeping the status
+// row (and a cursor on it) on the terminal's last row.
+TEST(ScreenSetup, AResizeFitsTheScreenAgainAtTheNextKey) {
+    for (uint16_t method : {uint16_t{METHOD_DOS}, kVga}) {
+        test::reset_console(method);
+        scr_goto(0, 3);
+        scr_puts("menu");
+        scr_goto(0, 24);
+        scr_puts("prompt?");
+        plat::testing::set_terminal_size(24, 80);
+        plat::testing::push_input("x");
+        EXPECT_EQ(get_key(), 'x');
+        EXPECT_EQ(screen_rows, 24) << method;
+        EXPECT_EQ(screen_height, 25) << method;
+        EXPECT_EQ(scr_cursor_pos().row, 23) << method;
+        EXPECT_EQ(scr_cursor_pos().col, 7) << method;
+        if (method == kVga) {
+            EXPECT_EQ(row_prefix(3, 4), "menu");
+            EXPECT_EQ(row_prefix(23, 7), "prompt?");
+        }
+        plat::testing::set_terminal_size(25, 80);
+        plat::testing::push_input("y");
+        EXPECT_EQ(get_key(), 'y');
+        EXPECT_EQ(screen_rows, 25) << method;
+        EXPECT_EQ(scr_cursor_pos().row, 24) << method;
+        if (method == kVga) {
+            EXPECT_EQ(row_prefix(3, 4), "menu");
+            EXPECT_EQ(row_prefix(24, 7), "prompt?");
+            EXPECT_EQ(row_prefix(23, 7), "       ");
+        }
+    }
 }
 
 TEST(ScreenSetup, RestoreUsesTheExitCallAndClears) {
