@@ -338,14 +338,22 @@ void export_field(const char* s, uint16_t to_screen) {
     }
     const bool quote = quote_all || std::strchr(s, field_sep) != nullptr ||
                        std::strchr(s, '"') != nullptr;
-    std::string text;
-    if (quote) text += '"';
+    if (!quote) {
+        out_text(s, std::strlen(s), to_screen);
+        return;
+    }
+    const std::string text = quoted_field(s);
+    out_text(text.data(), text.size(), to_screen);
+}
+
+std::string quoted_field(const char* s) {
+    std::string text = "\"";
     for (const char* p = s; *p; ++p) {
         if (*p == '"') text += '"';
         text += *p;
     }
-    if (quote) text += '"';
-    out_text(text.data(), text.size(), to_screen);
+    text += '"';
+    return text;
 }
 
 uint16_t screen_pager(int16_t* pos, uint16_t* next_page, uint16_t at_end, uint16_t* index) {

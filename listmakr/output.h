@@ -13,6 +13,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace listmakr {
 
@@ -69,6 +70,10 @@ void ready_printer();
 
 // Writes field_sep and the field, quoted as the export options ask.
 void export_field(const char* s, uint16_t to_screen);
+
+// s between double quotes, each double quote in it written twice: an
+// export field that any reader of separated values takes back as s.
+std::string quoted_field(const char* s);
 
 // The prompt between screen pages of the volume listing. index holds one
 // entry per listed item, bit 15 marking the first of every page. Returns 1

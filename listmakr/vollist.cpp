@@ -97,8 +97,9 @@ size_t disk_line(uint16_t disk) {
     int n = 0;
     if (export_mode) {
         const char s = field_sep;
-        n = std::snprintf(vol_line, sizeof vol_line, "\"%s\"%c%lu%c%lu%c%u%c%u%c%u%c%u%c%u%c%c",
-                          label, s, free_bytes, s, total_bytes, s, files, s, subdirs, s,
+        // The label is always quoted, its own quotes doubled.
+        n = std::snprintf(vol_line, sizeof vol_line, "%s%c%lu%c%lu%c%u%c%u%c%u%c%u%c%u%c%c",
+                          quoted_field(label).c_str(), s, free_bytes, s, total_bytes, s, files, s, subdirs, s,
                           static_cast<unsigned>(*krv::date_field1), s,
                           static_cast<unsigned>(*krv::date_field2), s,
                           static_cast<unsigned>(*krv::date_field3), s, d.bootable);

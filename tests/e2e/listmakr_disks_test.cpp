@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -707,6 +708,49 @@ TEST_F(Volumes, ExportRecords) {
     ASSERT_EQ(plain.size(), 5u);
     EXPECT_EQ(plain[0], R"("WORK12     ",300000,1457664,1,0,3,1,90,Y)");
     EXPECT_EQ(plain[2], R"("GAMES      ",5000,737280,1,0,1,10,91,)") << "the bootable blank removed";
+}
+
+// The fields of the first record of a separated-values file as Python's csv
+// module reads them, one per line; nullopt when there is no python3.
+std::optional<std::vector<std::string>> csv_fields(const std::string& path) {
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0) return std::nullopt;
+    const std::string command =
+        "python3 -c 'import csv,sys\nfor f in next(csv.reader(open(sys.argv[1], newline=\"\"))): "
+        "print(f)' '" + path + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return std::nullopt;
+    std::string out;
+    char buf[256];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    if (pclose(pipe) != 0) return std::vector<std::string>{"python3 failed"};
+    return lines_of(out);
+}
+
+// A label holding double quotes (krvindex makes labels from directory
+// names) is exported with its quotes doubled, however the quotes are set
+// (a missing category is the separator alone either way).
+TEST(VolumeExport, QuotesInTheLabelAreDoubled) {
+    DiskReports r;
+    ASSERT_TRUE(r.start(R"(
+disk "MY\"DIR\"" total=362496 free=1000 date=1990-03-01 boot=N
+id comment="say \"hi\""
+file A.TXT 1 1990-03-01 00:00:00
+)",
+                        PrinterDef{}));
+    for (const bool quote_all : {false, true}) {
+        ASSERT_TRUE(r.volumes("u", true));
+        ASSERT_TRUE(r.to_export("VOLS.CSV", ",", quote_all));
+        ASSERT_TRUE(r.done("Put quotes around all strings?"));
+        EXPECT_EQ(lines_of(r.file("VOLS.CSV")),
+                  (std::vector<std::string>{
+                      R"("MY""DIR""    ",1000,362496,1,0,3,1,90,N,,"say ""hi""")"}))
+            << quote_all;
+        const auto fields = csv_fields(r.s.dir / "VOLS.CSV");
+        if (!fields) continue;
+        ASSERT_EQ(fields->size(), 11u);
+        EXPECT_EQ((*fields)[0], "MY\"DIR\"    ");
+        EXPECT_EQ((*fields)[10], "say \"hi\"");
+    }
 }
 
 // Ctrl-C while the listing runs, then Yes: the listing stops after the
