@@ -51,6 +51,28 @@ void close_open_stream(bool* failed) {
 
 void show_output_error(uint16_t flags) { krv::scr_message("Output error (full disk?)", flags); }
 
+// True (after a message naming the file) when name resolves to a file the
+// program works from: the catalog in memory, the configuration file or the
+// printer definition in use. A report never replaces one of those.
+bool names_a_working_file(const char* name) {
+    const struct {
+        const char* file;
+        const char* role;
+    } working[] = {
+        {krv::catalog_file, "the catalog in memory"},
+        {krv::cfg_name, "the configuration file in use"},
+        {printer_def_file, "the printer definition in use"},
+    };
+    for (const auto& w : working) {
+        if (w.file == nullptr || w.file[0] == 0 || !plat::same_file(name, w.file)) continue;
+        const std::string text =
+            plat::resolved_name(name) + " is " + w.role + ", choose another name";
+        krv::scr_message(text.c_str(), 0);
+        return true;
+    }
+    return false;
+}
+
 // Refuses a page that cannot hold the headings, their blank lines and one
 // entry: every page would then be all heading and the report would never
 // end.
@@ -209,7 +231,8 @@ uint16_t select_output(uint16_t force_screen, uint16_t screen_window, uint16_t a
             name = krv::getname(static_cast<int16_t>(krv::NAME_MAX_LEN), 0, "");
             if (krv::edit_aborted) return 1;
             if (name == nullptr) continue;
-            if (krv::check_new_file(name) != 0) {
+            krv::strip_trailing_blanks(name);
+            if (names_a_working_file(name) || krv::check_new_file(name) != 0) {
                 std::free(name);
                 name = nullptr;
                 continue;

@@ -48,6 +48,7 @@ char empty_text[1] = "";
 char* label_id = empty_text;
 uint16_t printer_def_loaded = 0;
 char printer_def_path[krv::NAME_BUF_SIZE];
+char printer_def_file[krv::NAME_BUF_SIZE];
 
 namespace {
 
@@ -397,9 +398,12 @@ uint16_t load_printer_def(uint16_t* ask) {
     if (!printer_def_loaded) offer_first_name();
     krv::scr_puts("Enter/edit printer configuration file name:");
     krv::scr_newline();
-    krv::edit_line(static_cast<int16_t>(krv::NAME_MAX_LEN), -1, 0, printer_def_path,
-                   krv::EDIT_FILE_NAME);
+    // Esc leaves the name as it was before the edit.
+    char edited[krv::NAME_BUF_SIZE];
+    std::memcpy(edited, printer_def_path, sizeof edited);
+    krv::edit_line(static_cast<int16_t>(krv::NAME_MAX_LEN), -1, 0, edited, krv::EDIT_FILE_NAME);
     if (krv::edit_aborted) return 1;
+    std::memcpy(printer_def_path, edited, sizeof edited);
     if (krv::check_drive(printer_def_path) != 0) return 1;
     FILE* file = plat::file_open(printer_def_path, "r");
     if (file == nullptr) {
@@ -408,6 +412,7 @@ uint16_t load_printer_def(uint16_t* ask) {
     }
     const uint16_t result = read_printer_def(file);
     plat::file_close(file);
+    if (result == 0) std::memcpy(printer_def_file, printer_def_path, sizeof printer_def_file);
     return result;
 }
 

@@ -55,6 +55,8 @@ extern char* label_id;
 extern uint16_t printer_def_loaded;
 // The definition file's name, offered again at the next prompt.
 extern char printer_def_path[krv::NAME_BUF_SIZE];
+// The file the definition in use was read from; empty before one was read.
+extern char printer_def_file[krv::NAME_BUF_SIZE];
 
 // *ask 0: return 0 at once when a definition is loaded; otherwise (and
 // always when *ask is non-zero) ask for the file name and read it.

@@ -49,6 +49,7 @@ uint16_t cap_files = 0;
 uint16_t unsaved_changes = 0;
 uint16_t load_without_prompt = 0;
 uint16_t have_subset = 0;
+char catalog_file[CATALOG_FILE_SIZE] = "";
 
 namespace {
 
@@ -262,6 +263,7 @@ Load read_database(FILE* fp, LoadState& st, DbHeader* h, int32_t* bad_disk) {
 void load_file(FILE* fp) {
     have_subset = 0;
     release_catalog_text();
+    catalog_file[0] = 0;
     LoadState st;
     DbHeader h;
     int32_t bad_disk = -1;
@@ -298,6 +300,7 @@ void load_file(FILE* fp) {
         return;
     }
 
+    snprintf(catalog_file, sizeof catalog_file, "%s", db_name);
     if (plat::file_close(fp) != 0)
         scr_message("\nError closing file", 0);
     else

@@ -53,6 +53,11 @@ uint32_t sel_index_capacity();
 extern uint16_t unsaved_changes;      // the catalog differs from its file
 extern uint16_t load_without_prompt;  // next getkrv loads db_name without asking
 extern uint16_t have_subset;          // a file subset exists (selection)
+// The file the catalog in memory was read from, as db_name named it then
+// (CATALOG_FILE_SIZE bytes); empty while the catalog is the empty one.
+// Reports never write over it.
+inline constexpr unsigned CATALOG_FILE_SIZE = 256;
+extern char catalog_file[CATALOG_FILE_SIZE];
 
 // Operation codes of catalog_setup.
 enum : uint16_t {

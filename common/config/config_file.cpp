@@ -234,7 +234,19 @@ uint16_t ask_name(char** name, uint16_t dir, const char* what) {
         return KEY_ESC;
     }
     scr_puts_n(5, 1, "Enter/edit ", dir ? "output" : "input", what, cancel_key_name, ":\n");
-    return edit_line(FILE_NAME_MAX, -1, -1, *name, EDIT_FILE_NAME);
+    // The name is edited in a copy: Esc leaves it as it was shown.
+    char edited[FILE_NAME_MAX + 1];
+    memcpy(edited, *name, sizeof edited);
+    const uint16_t key = edit_line(FILE_NAME_MAX, -1, -1, edited, EDIT_FILE_NAME);
+    if (!edit_aborted) memcpy(*name, edited, sizeof edited);
+    return key;
+}
+
+// A name that exists as something else than a regular file (a directory,
+// device or pipe) is no configuration file.
+bool is_special_file(const char* name) {
+    const plat::FileKind kind = plat::file_kind(name);
+    return kind != plat::FileKind::regular && kind != plat::FileKind::missing;
 }
 
 }  // namespace
@@ -283,6 +295,17 @@ int getconf(const uint16_t* ask) {
     if (ensure_name_block(&cfg_name)) return 1;
     if (check_drive(cfg_name)) return 1;
 
+    if (is_special_file(cfg_name)) {
+        snprintf(num_buf, NUM_BUF_SIZE,
+                 "Configuration file %s is not a regular file.\nConfiguration unchanged", cfg_name);
+        scr_message(num_buf, MSG_NO_ALARM);
+        return 1;
+    }
+    // A damaged file leaves what it held before the damage in force, but
+    // never the screen: its method and size stay as they are.
+    uint16_t method = cur_method;
+    const uint16_t height = screen_height;
+    const uint16_t width = screen_width;
     FILE* fp = plat::file_open(cfg_name, "rb");
     if (!fp) {
         snprintf(num_buf, NUM_BUF_SIZE, "Configuration file %s not found.\nConfiguration unchanged",
@@ -297,7 +320,9 @@ int getconf(const uint16_t* ask) {
         return 1;
     }
     if (r == ReadResult::damaged) {
-        display_setup(&startup_method);
+        screen_height = height;
+        screen_width = width;
+        display_setup(&method);
         scr_clear();
         snprintf(num_buf, NUM_BUF_SIZE, "\nError reading configuration file %s", cfg_name);
         scr_message(num_buf, MSG_NO_WAIT);
@@ -339,6 +364,12 @@ int save_config() {
     if (edit_aborted) return 1;
     if (name_has_blank(cfg_name)) return 1;
     if (check_drive(cfg_name)) return 1;
+    if (is_special_file(cfg_name)) {
+        snprintf(num_buf, NUM_BUF_SIZE, "%s is not a regular file, configuration info not saved",
+                 cfg_name);
+        scr_message(num_buf, 0);
+        return 1;
+    }
     return write_config_file(cfg_name);
 }
 

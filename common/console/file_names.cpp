@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "console/drive_check.h"
 #include "console/keys.h"
@@ -112,24 +113,19 @@ uint16_t name_has_blank(char* name) {
 uint16_t check_new_file(char* name) {
     if (name_has_blank(name)) return 1;
     if (check_drive(name)) return 1;
-    bool exists = false;
-    switch (plat::file_kind(name)) {
-        case plat::FileKind::missing:
-            break;
-        case plat::FileKind::pipe:
-        case plat::FileKind::other:
-            // Opening a pipe for reading would wait for a writer.
-            exists = true;
-            break;
-        default:
-            if (FILE* fp = plat::file_open(name, "rb")) {
-                plat::file_close(fp);
-                exists = true;
-            }
-            break;
+    const plat::FileKind kind = plat::file_kind(name);
+    if (kind == plat::FileKind::missing) return 0;
+    // The messages name the file the name resolves to, whose case may
+    // differ from the name as typed.
+    const std::string shown = plat::resolved_name(name);
+    // A device or a pipe can take a report (the printer is a device); a
+    // directory or a socket cannot.
+    if (kind == plat::FileKind::directory || kind == plat::FileKind::other) {
+        const std::string text = shown + " is not a regular file, choose another name";
+        scr_message(text.c_str(), 0);
+        return 1;
     }
-    if (!exists) return 0;
-    scr_puts_n(3, 1, "File ", name, " already exists, OK to overwrite it (Y/N)? ");
+    scr_puts_n(3, 1, "File ", shown.c_str(), " already exists, OK to overwrite it (Y/N)? ");
     return ask_yes_no(-1) == 1 ? 0 : 1;
 }
 

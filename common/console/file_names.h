@@ -48,8 +48,10 @@ char* complete_name(const char* a, const char* b, const char* fallback, uint16_t
 // ordinary in host paths and are accepted, so the result is always 0.
 uint16_t name_has_blank(char* name);
 
-// 0 when name may be written; 1 when not: the drive does not answer, or the
-// file exists and the user does not want to overwrite it.
+// 0 when name may be written; 1 when not: the drive does not answer, the
+// name is a directory or a socket (a message says so), or the file, device
+// or pipe exists and the user does not want to overwrite it (the question
+// names the file as the name resolves).
 uint16_t check_new_file(char* name);
 
 // Removes trailing blanks in place; returns the new length.

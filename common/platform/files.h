@@ -19,6 +19,11 @@ namespace plat {
 // mapping.
 std::string host_path(const char* name);
 
+// The file a name stands for, as messages name it: host_path's result in
+// code page 437 (a character that code page lacks shows as "?"); the name
+// as given when its drive has no mapping.
+std::string resolved_name(const char* name);
+
 // fopen through host_path. Modes as fopen ("rb", "wb", "r+b", "ab").
 // Null when the file cannot be opened (errno kept).
 FILE* file_open(const char* name, const char* mode);

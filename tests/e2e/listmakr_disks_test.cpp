@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <ostream>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -751,6 +752,64 @@ file A.TXT 1 1990-03-01 00:00:00
         EXPECT_EQ((*fields)[0], "MY\"DIR\"    ");
         EXPECT_EQ((*fields)[10], "say \"hi\"");
     }
+}
+
+// A report's file name that resolves to a file the program works from (in
+// any case) is refused with a message naming that file, before any
+// question; so is a directory. The overwrite question names the file the
+// name resolves to.
+TEST_F(Volumes, OutputNeverReplacesAFileInUseOrADirectory) {
+    const std::string catalog = r.file("CAT.DIR");
+    const std::string config = r.file("TEST.CNF");
+    const std::string def = r.file("KRVPRINT.DEF");
+    ASSERT_TRUE(std::filesystem::create_directory(r.s.dir / "SUBDIR"));
+    r.item("r");  // the printer definition in use
+    ASSERT_TRUE(r.s.t.wait_for("Enter/edit printer configuration file name:"));
+    r.s.t.type(e2e::key::Enter);
+    r.s.def_read = true;
+    ASSERT_TRUE(r.s.back_at_menu());
+    ASSERT_TRUE(r.volumes("u", false));
+    ASSERT_TRUE(r.s.t.wait_for("Output to Printer, Screen, Disk or Export (P/S/D/E)? "));
+    r.s.t.type("d");
+    const struct {
+        const char* typed;
+        const char* message;
+    } refused[] = {
+        {"cat.dir", "CAT.DIR is the catalog in memory, choose another name - hit any key"},
+        {"Test.Cnf", "TEST.CNF is the configuration file in use, choose another name - hit any key"},
+        {"krvprint.DEF",
+         "KRVPRINT.DEF is the printer definition in use, choose another name - hit any key"},
+        {"subdir", "SUBDIR is not a regular file, choose another name - hit any key"},
+    };
+    // The name prompt comes again after each refusal.
+    size_t prompts = 1;
+    auto prompted = [&] {
+        return r.s.t.wait_until(
+            [&] { return count_of(r.s.t.output(), "Enter disk file name:") >= prompts; },
+            "name prompt " + std::to_string(prompts));
+    };
+    for (const auto& c : refused) {
+        ASSERT_TRUE(prompted()) << c.typed;
+        r.s.t.type(std::string(c.typed) + e2e::key::Enter);
+        ASSERT_TRUE(r.s.t.wait_for(c.message)) << c.typed;
+        r.s.t.type(" ");
+        ++prompts;
+    }
+    EXPECT_EQ(r.s.t.output().find("already exists"), std::string::npos);
+    // A file of the same name in another case: the question names it.
+    reports_test::write_file(r.s.dir / "OLD.TXT", "old");
+    ASSERT_TRUE(prompted());
+    r.s.t.type(std::string("old.txt") + e2e::key::Enter);
+    ASSERT_TRUE(r.s.t.wait_for("File OLD.TXT already exists, OK to overwrite it (Y/N)?"));
+    r.s.t.type("y");
+    ASSERT_TRUE(r.s.t.wait_for("Do you want headers in disk file? (Y/N)"));
+    r.s.t.type("n");
+    ASSERT_TRUE(r.done("Do you want headers in disk file?"));
+    EXPECT_NE(r.file("OLD.TXT").find("WORK12"), std::string::npos);
+    EXPECT_FALSE(stream_test::exists(r.s.dir / "old.txt"));
+    EXPECT_EQ(r.file("CAT.DIR"), catalog);
+    EXPECT_EQ(r.file("TEST.CNF"), config);
+    EXPECT_EQ(r.file("KRVPRINT.DEF"), def);
 }
 
 // Ctrl-C while the listing runs, then Yes: the listing stops after the

@@ -112,7 +112,7 @@ std::vector<ReaderCase> reader_cases() {
          {{"hit any key", " "}, {"Listmakr Main Menu", "\x11"}}},
         // The configuration unread, the database is asked for.
         {"LISTMAKR configuration file", "SPECIAL.CNF", {lm, "{x}", "KORVINAL.DIR"}, {}, {},
-         "Error reading configuration file",
+         "SPECIAL.CNF is not a regular file.",
          {{"hit any key", " "},
           {"Enter/edit input database file name or ESC:", key::Enter},
           {"Listmakr Main Menu", "\x11"}}},

@@ -3,6 +3,7 @@
 #include "console/file_names.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -253,12 +254,13 @@ TEST_F(FileTest, CheckNewFile) {
     EXPECT_FALSE(test::screen_shows("already exists"));
 
     // An existing file asks; N refuses, Y allows. The name is found without
-    // regard to case.
+    // regard to case, and the question names the file it resolves to.
     write("old.dir", "x");
     std::string upper = path("OLD.DIR");
     plat::testing::push_input("n");
     EXPECT_EQ(check_new_file(upper.data()), 1);
-    EXPECT_TRUE(test::screen_shows("File " + upper + " already exists, OK to overwrite it (Y/N)? N"));
+    EXPECT_TRUE(test::screen_shows("File " + path("old.dir") +
+                                   " already exists, OK to overwrite it (Y/N)? N"));
     plat::testing::push_input("y");
     std::string exact = path("old.dir");
     EXPECT_EQ(check_new_file(exact.data()), 0);
@@ -269,6 +271,21 @@ TEST_F(FileTest, CheckNewFile) {
     plat::testing::push_input("y");
     EXPECT_EQ(check_new_file(padded.data()), 0);
     EXPECT_STREQ(padded.c_str(), path("old.dir").c_str());
+}
+
+TEST_F(FileTest, CheckNewFileRefusesADirectoryBeforeAnyQuestion) {
+    ASSERT_EQ(::mkdir(path("sub").c_str(), 0755), 0);
+    std::string name = path("SUB");
+    plat::testing::push_input(" ");
+    EXPECT_EQ(check_new_file(name.data()), 1);
+    EXPECT_TRUE(test::screen_shows(path("sub") + " is not a regular file, choose another name"));
+    EXPECT_FALSE(test::screen_shows("already exists"));
+    EXPECT_EQ(plat::testing::input_left(), 0u);
+    // A device can take a report: it is asked about like a file.
+    std::string device = "/dev/null";
+    plat::testing::push_input("y");
+    EXPECT_EQ(check_new_file(device.data()), 0);
+    EXPECT_TRUE(test::screen_shows("File /dev/null already exists, OK to overwrite it (Y/N)? Y"));
 }
 
 TEST_F(FileTest, CheckNewFileRefusesADriveThatDoesNotExist) {
