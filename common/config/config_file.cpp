@@ -243,10 +243,17 @@ uint16_t ask_name(char** name, uint16_t dir, const char* what) {
 }
 
 // A name that exists as something else than a regular file (a directory,
-// device or pipe) is no configuration file.
+// device or pipe) is no configuration file to read.
 bool is_special_file(const char* name) {
     const plat::FileKind kind = plat::file_kind(name);
     return kind != plat::FileKind::regular && kind != plat::FileKind::missing;
+}
+
+// A directory or a socket takes no configuration; a device or a pipe is
+// written like a file.
+bool cannot_take_file(const char* name) {
+    const plat::FileKind kind = plat::file_kind(name);
+    return kind == plat::FileKind::directory || kind == plat::FileKind::other;
 }
 
 }  // namespace
@@ -364,7 +371,7 @@ int save_config() {
     if (edit_aborted) return 1;
     if (name_has_blank(cfg_name)) return 1;
     if (check_drive(cfg_name)) return 1;
-    if (is_special_file(cfg_name)) {
+    if (cannot_take_file(cfg_name)) {
         snprintf(num_buf, NUM_BUF_SIZE, "%s is not a regular file, configuration info not saved",
                  cfg_name);
         scr_message(num_buf, 0);
