@@ -30,6 +30,7 @@
 #include "catalog/db_format.h"
 #include "halver.h"
 #include "joiner.h"
+#include "platform/files.h"
 #include "stubfill.h"
 
 namespace {
@@ -130,7 +131,7 @@ Inputs& inputs() {
 FILE* open_out(const std::string& path) {
     FILE* fp = std::fopen(path.c_str(), "w+b");
     if (!fp) std::abort();
-    std::setvbuf(fp, nullptr, _IOFBF, stubfill::IO_BUFFER);
+    plat::file_set_buffer(fp, plat::OUTPUT_BUFFER_BYTES);
     return fp;
 }
 
@@ -145,7 +146,7 @@ void plain_copy(const std::vector<const std::string*>& from) {
             if (std::fwrite(buf, 1, n, out) != n) std::abort();
         std::fclose(in);
     }
-    if (std::fclose(out) != 0) std::abort();
+    if (plat::file_close(out) != 0) std::abort();
 }
 
 void copy_whole() { plain_copy({&inputs().whole}); }
@@ -162,7 +163,7 @@ void run_stubfill() {
         inserted != 0)
         std::abort();
     std::fclose(in);
-    if (std::fclose(out) != 0) std::abort();
+    if (plat::file_close(out) != 0) std::abort();
 }
 
 void run_halver() {
@@ -179,7 +180,7 @@ void run_halver() {
             halver::SplitResult::ok)
         std::abort();
     std::fclose(in);
-    if (std::fclose(out[0]) != 0 || std::fclose(out[1]) != 0) std::abort();
+    if (plat::file_close(out[0]) != 0 || plat::file_close(out[1]) != 0) std::abort();
 }
 
 void no_report(const char*) { std::abort(); }
@@ -203,7 +204,7 @@ void run_joiner() {
     if (joiner::merge_tables(in, out, category, &failed) != joiner::MergeResult::ok) std::abort();
     std::fclose(fp[0]);
     std::fclose(fp[1]);
-    if (std::fclose(out) != 0) std::abort();
+    if (plat::file_close(out) != 0) std::abort();
 }
 
 void BM_PlainCopy(benchmark::State& state) {

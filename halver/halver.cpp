@@ -150,7 +150,7 @@ FILE* open_output(int n, const char* input_name) {
     if (check_new_file(out_name[n])) leave(1);
     FILE* out = plat::file_open(out_name[n], "w+b");
     if (!out) fail("Can't open output file\n");
-    setvbuf(out, nullptr, _IOFBF, IO_BUFFER);
+    plat::file_set_buffer(out, plat::OUTPUT_BUFFER_BYTES);
     return out;
 }
 

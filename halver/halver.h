@@ -14,9 +14,6 @@
 
 namespace halver {
 
-// stdio buffer of each output stream.
-inline constexpr size_t IO_BUFFER = 2048;
-
 // ---- Program-wide state ----
 extern uint16_t n_volumes;           // disks of the input
 extern krv::DiskEntry* vol_table;    // the volume entries as read

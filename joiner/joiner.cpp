@@ -231,7 +231,7 @@ int run(int argc, char** argv) {
         message("Can't open output file %s\n", out_name);
         finish(1);
     }
-    setvbuf(out, nullptr, _IOFBF, IO_BUFFER);
+    plat::file_set_buffer(out, plat::OUTPUT_BUFFER_BYTES);
 
     if (given < 5) {
         scr_puts_nl(CATEGORY_INTRO);

@@ -11,9 +11,6 @@
 #include "catalog/db_format.h"
 
 namespace joiner {
-
-// stdio buffer of the output stream.
-inline constexpr size_t IO_BUFFER = 2048;
 // Longest common category.
 inline constexpr int CATEGORY_MAX = 64;
 

@@ -112,6 +112,9 @@ MergeResult merge_tables(Input in[2], FILE* out, const char* const category[2], 
                 return MergeResult::write_error;
         }
     }
+    // What is still buffered goes out now: a full disk is a failed write
+    // of the copy, whatever the size of the buffer, and not of the close.
+    if (fflush(out) != 0) return MergeResult::write_error;
     return MergeResult::ok;
 }
 

@@ -276,6 +276,7 @@ uint16_t select_output(uint16_t force_screen, uint16_t screen_window, uint16_t a
         open_is_printer = false;
         return 1;
     }
+    plat::file_set_buffer(fp, plat::OUTPUT_BUFFER_BYTES);
     open_stream = fp;
     krv::list_stream = fp;
     std::clearerr(krv::list_stream);

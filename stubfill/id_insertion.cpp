@@ -93,6 +93,9 @@ CopyResult copy_with_id_entries(DbReader& in, const DbHeader& h, FILE* out, uint
         if (is_member(f)) f.dir = static_cast<uint16_t>(f.dir + added);
         if (write_file_view(out, f, as_read, comment, category)) return CopyResult::write_error;
     }
+    // What is still buffered goes out now: a full disk is a failed write
+    // of the copy, whatever the size of the buffer, and not of the close.
+    if (fflush(out) != 0) return CopyResult::write_error;
     return CopyResult::ok;
 }
 

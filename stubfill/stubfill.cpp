@@ -141,7 +141,7 @@ FILE* open_output(const char* input_name) {
         if (!out) refuse("Can't open output file %s", db_name);
     }
     free(dflt);
-    setvbuf(out, nullptr, _IOFBF, IO_BUFFER);
+    plat::file_set_buffer(out, plat::OUTPUT_BUFFER_BYTES);
     return out;
 }
 

@@ -12,9 +12,6 @@
 
 namespace stubfill {
 
-// stdio buffer of the output stream.
-inline constexpr size_t IO_BUFFER = 2048;
-
 enum class CopyResult { ok, read_error, write_error };
 
 // Copies the database whose header h has just been read by in (the reader

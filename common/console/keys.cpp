@@ -225,6 +225,9 @@ int on_ctrl_break() {
 void poll_output_keys() {
     // Keys typed during output are queued for the prompts that follow; with
     // the queue full they are dropped, but Ctrl-C and Ctrl-S still act.
+    // The keyboard is looked at every few milliseconds, not after every
+    // line.
+    if (!output_paused && !plat::output_poll_due()) return;
     for (;;) {
         int c;
         while ((c = plat::dos_poll_char()) >= 0) {

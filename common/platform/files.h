@@ -9,6 +9,7 @@
 // code page 437: a byte above 0x7F that is not part of valid UTF-8 (a typed
 // "é" is 0x82) becomes the UTF-8 of its glyph, valid UTF-8 passes as it is.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -29,6 +30,14 @@ std::string resolved_name(const char* name);
 FILE* file_open(const char* name, const char* mode);
 // fclose that reports a failed flush or close as non-zero.
 int file_close(FILE* fp);
+// Gives a stream just opened for writing an output buffer of bytes of its
+// own, in place of stdio's page-sized one, so that a long output goes out
+// in a few large writes. The buffer is freed when the stream is closed by
+// file_close (or printer_close). False, and the stream keeps its own
+// buffer, when the memory cannot be had.
+bool file_set_buffer(FILE* fp, size_t bytes);
+// The output buffer of listings and of catalog copies.
+inline constexpr size_t OUTPUT_BUFFER_BYTES = 256 * 1024;
 
 enum class FileKind { missing, regular, directory, device, pipe, other };
 FileKind file_kind(const char* name);

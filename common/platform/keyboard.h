@@ -25,6 +25,13 @@ bool bios_key_waiting(uint16_t* key);
 // INT 16h function 0: wait for and take a key (scan*256 + char).
 uint16_t bios_read_key();
 
+// Between output lines: true when the keyboard is due to be looked at
+// again, that is when the back end's output poll interval (2 ms on a
+// terminal) has passed since this last said true. A listing then looks
+// at the keyboard every few milliseconds rather than after every line,
+// and Ctrl-C, Ctrl-Break and the pause keys still act at once.
+bool output_poll_due();
+
 // Ctrl-Break: SIGINT runs the installed handler (the program goes on when
 // it returns non-zero). Without a handler SIGINT ends the program with the
 // terminal restored and exit status 1.

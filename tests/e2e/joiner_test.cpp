@@ -243,7 +243,9 @@ TEST(Joiner, Failures) {
         {"output not opened", good, "nodir/out.dir", "Can't open output file ", true, false},
         {"full disk while writing", stream_test::catalog(big_desc), "/dev/full",
          "Error writing output file", false, false},
-        {"full disk at the close", good, "/dev/full", "Error closing output file", true, false},
+        // Less than the output buffer holds: the failure still shows as a
+        // failed write of the copy, not at the close.
+        {"full disk, small output", good, "/dev/full", "Error writing output file", false, false},
     };
     for (const Failure& c : cases) {
         SCOPED_TRACE(c.name);

@@ -271,8 +271,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Stubfill, OutputFailuresEndWithStatusOne) {
     // A full disk: with entries to insert the failure shows when the header
-    // is about to be patched; without, when the output is closed. A pipe
-    // takes the bytes but has no position to patch.
+    // is about to be patched; without, when the last buffered bytes of the
+    // copy go out (a small output fails there too, not at the close). A
+    // pipe takes the bytes but has no position to patch.
     struct Case {
         const char* desc;
         const char* output;
@@ -281,7 +282,7 @@ TEST(Stubfill, OutputFailuresEndWithStatusOne) {
     };
     const Case cases[] = {
         {kSixInput, "/dev/full", "Error writing output file", nullptr},
-        {kSixOutput, "/dev/full", "Error closing output file", nullptr},
+        {kSixOutput, "/dev/full", "Error writing output file", nullptr},
         {kSixInput, "pipe.dir", "Error writing output file",
          "Error positioning to patch number of files"},
     };

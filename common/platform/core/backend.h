@@ -34,6 +34,12 @@ int read_input_byte(int timeout_ms);
 // the code waits).
 int64_t monotonic_ms();
 
+// Milliseconds that may pass between two looks at the keyboard while a
+// program writes output (output_poll_due): a look is a system call per
+// output line otherwise. The test back end answers 0 (look every time),
+// so that scripted keys land on the line they were scripted for.
+int output_poll_interval_ms();
+
 // Counter that the back end increments on every change of the terminal's
 // size (SIGWINCH).
 unsigned resize_serial();

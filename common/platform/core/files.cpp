@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/core/cp437.h"
+#include "platform/core/stream_buffers.h"
 
 namespace plat {
 namespace {
@@ -164,9 +166,54 @@ std::string resolved_name(const char* name) {
     return out;
 }
 
+namespace {
+
+// The streams that have a buffer of their own, and the buffers. A program
+// has one or two such streams open at a time.
+struct StreamBuffer {
+    FILE* fp;
+    char* buffer;
+};
+std::vector<StreamBuffer>& stream_buffers() {
+    static std::vector<StreamBuffer> v;
+    return v;
+}
+
+}  // namespace
+
+bool file_set_buffer(FILE* fp, size_t bytes) {
+    if (!fp || bytes == 0) return false;
+    char* buffer = static_cast<char*>(std::malloc(bytes));
+    if (!buffer) return false;
+    if (std::setvbuf(fp, buffer, _IOFBF, bytes) != 0) {
+        std::free(buffer);
+        return false;
+    }
+    stream_buffers().push_back({fp, buffer});
+    return true;
+}
+
+namespace core {
+
+char* take_stream_buffer(FILE* fp) {
+    std::vector<StreamBuffer>& v = stream_buffers();
+    for (size_t i = v.size(); i-- > 0;) {
+        if (v[i].fp != fp) continue;
+        char* buffer = v[i].buffer;
+        v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
+        return buffer;
+    }
+    return nullptr;
+}
+
+}  // namespace core
+
 int file_close(FILE* fp) {
     if (!fp) return EOF;
-    return std::fclose(fp) == 0 ? 0 : EOF;
+    char* buffer = core::take_stream_buffer(fp);
+    const int r = std::fclose(fp) == 0 ? 0 : EOF;
+    std::free(buffer);
+    return r;
 }
 
 FileKind file_kind(const char* name) {

@@ -4,6 +4,8 @@
 // the back end's monotonic clock and handed to the decoder.
 #include "platform/keyboard.h"
 
+#include <cstdint>
+
 #include "platform/core/backend.h"
 #include "platform/core/input.h"
 #include "platform/core/text_screen.h"
@@ -19,6 +21,7 @@ struct Keyboard {
     bool break_state = true;
     bool typing_alarm = true;
     int64_t accounted_ms = 0;  // time up to which the decoder was told
+    int64_t output_polled_ms = INT64_MIN;  // when output_poll_due last said true
 };
 
 // The Ctrl-Break handler is read by the SIGINT handler, which may strike
@@ -153,6 +156,16 @@ uint16_t bios_read_key() {
     return take_key();
 }
 
+bool output_poll_due() {
+    Keyboard& k = kb();
+    const int interval = backend::output_poll_interval_ms();
+    if (interval <= 0) return true;
+    const int64_t now = backend::monotonic_ms();
+    if (k.output_polled_ms != INT64_MIN && now - k.output_polled_ms < interval) return false;
+    k.output_polled_ms = now;
+    return true;
+}
+
 void set_ctrl_break_handler(BreakHandler handler) { g_break_handler = handler; }
 bool get_break_state() { return kb().break_state; }
 void set_break_state(bool on) { kb().break_state = on; }
@@ -173,6 +186,7 @@ void input_reset() {
     k.break_state = true;
     k.typing_alarm = true;
     k.accounted_ms = backend::monotonic_ms();
+    k.output_polled_ms = INT64_MIN;
     mouse_reset_counters();
     set_resize_handler(nullptr);
 }

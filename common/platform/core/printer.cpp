@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/backend.h"
+#include "platform/core/stream_buffers.h"
 
 namespace plat {
 namespace {
@@ -92,7 +93,10 @@ FILE* printer_open() {
 
 int printer_close(FILE* fp) {
     if (!fp) return EOF;
-    return std::fclose(fp) == 0 ? 0 : EOF;
+    char* buffer = core::take_stream_buffer(fp);
+    const int r = std::fclose(fp) == 0 ? 0 : EOF;
+    std::free(buffer);
+    return r;
 }
 
 }  // namespace plat

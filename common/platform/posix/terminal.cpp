@@ -540,6 +540,10 @@ int64_t monotonic_ms() {
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+// A poll of standard input costs a system call; typed keys need not be
+// seen sooner than this during output.
+int output_poll_interval_ms() { return 2; }
+
 unsigned resize_serial() { return static_cast<unsigned>(g_resize_serial); }
 
 void break_exit() {

@@ -247,6 +247,7 @@ int read_input_byte(int timeout_ms) {
 }
 
 int64_t monotonic_ms() { return st().mono_ms; }
+int output_poll_interval_ms() { return 0; }
 unsigned resize_serial() { return st().resize_serial; }
 void break_exit() { ++st().break_exits; }
 void video_mode_changed(bool) {}
