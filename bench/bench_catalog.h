@@ -1,10 +1,15 @@
-// The benchmarks' catalog in memory: the test back end, the plain DOS
-// screen, and tables sized for 65535 files on the given numbers of disks
-// and subdirectories.
+// The benchmarks' catalogs: tables sized for 65535 files in memory (the
+// test back end, the plain DOS screen), and a catalog file of 65535 files
+// written with the catalog record writers, as krvcat writes one.
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "catalog/catalog.h"
+#include "catalog/db_format.h"
 #include "config/config_record.h"
 #include "console/screen.h"
 #include "platform/testing.h"
@@ -18,4 +23,49 @@ inline void size_bench_catalog(uint16_t disks, uint16_t subdirs) {
     krv::cfg_max_disks = disks;
     const uint16_t op = krv::SETUP_REALLOC;
     krv::catalog_setup(&op);
+}
+
+// The shape of the benchmarks' catalog file.
+inline constexpr uint32_t kBenchFiles = 65535;
+inline constexpr uint16_t kBenchDisks = 100;
+inline constexpr uint16_t kBenchSubdirs = 1000;
+
+// Writes the catalog file: 65535 files on 100 disks in 1000
+// subdirectories, about two files in three with a comment and one in four
+// with a category (a catalog made from a real disk has about as many);
+// within a subdirectory the names run backwards, so a sort has work.
+// Aborts when the file cannot be written.
+inline void write_bench_catalog(const std::string& path) {
+    FILE* fp = std::fopen(path.c_str(), "wb");
+    if (!fp) std::abort();
+    int failed = krv::write_db_header(fp, "5.05", kBenchDisks, kBenchSubdirs, kBenchFiles);
+    for (uint16_t d = 0; d < kBenchDisks; ++d) {
+        krv::DiskEntry e{};
+        std::snprintf(e.label, sizeof e.label, "VOLUME_%04u", d);
+        e.total_bytes = 1457664;
+        e.file_count = static_cast<uint16_t>(kBenchFiles / kBenchDisks);
+        failed |= krv::write_disk(fp, e);
+    }
+    failed |= krv::write_subdir(fp, 0, "Root");
+    for (uint16_t s = 1; s < kBenchSubdirs; ++s) {
+        char name[64];
+        std::snprintf(name, sizeof name, "\\PROJECTS\\GROUP%03u\\SUB%u", s / 10, s);
+        failed |= krv::write_subdir(fp, static_cast<uint16_t>(s * kBenchDisks / kBenchSubdirs), name);
+    }
+    for (uint32_t i = 0; i < kBenchFiles; ++i) {
+        krv::FileEntry f{};
+        std::snprintf(f.name, sizeof f.name, "F%07u", kBenchFiles - i);
+        std::strcpy(f.ext, i % 5 ? "DOC" : "TXT");
+        f.size = i * 37;
+        f.date = 0x155F;
+        f.time = static_cast<uint16_t>(i);
+        const uint16_t sub = static_cast<uint16_t>(static_cast<uint64_t>(i) * kBenchSubdirs / kBenchFiles);
+        f.disk = static_cast<uint16_t>(sub * kBenchDisks / kBenchSubdirs);
+        f.dir = sub;
+        char comment[64], category[32];
+        std::snprintf(comment, sizeof comment, "Comment of file number %u, kept in the catalog", i);
+        std::snprintf(category, sizeof category, "category %u", i % 17);
+        failed |= krv::write_file(fp, f, i % 3 ? comment : nullptr, i % 4 ? nullptr : category);
+    }
+    if (std::fclose(fp) != 0 || failed) std::abort();
 }
