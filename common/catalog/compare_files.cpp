@@ -138,9 +138,4 @@ uint16_t group_changed(uint16_t previous, uint16_t current) {
     return compare_files(&previous, &current) != 0 ? 1 : 0;
 }
 
-void sort_file_index(uint16_t* index, uint16_t count) {
-    if (sort_key_count == 0 || sort_keys[0].key == SORT_NONE) return;
-    krv::qsort(index, count, compare_files);
-}
-
 }  // namespace krv

@@ -72,8 +72,10 @@ uint16_t group_changed(uint16_t previous, uint16_t current);
 // has no digit.
 int32_t name_number(const char* name);
 
-// Sorts the count file entry numbers at index with qsort and compare_files
-// unless the first key is 0 (then the order is kept). Writes nothing.
+// Sorts the count file entry numbers at index as qsort with compare_files
+// sorts them (the same order, ties included) unless the first key is 0
+// (then the order is kept): on keys computed once per file where they can
+// be (packed_sort_keys.cpp). Writes nothing.
 void sort_file_index(uint16_t* index, uint16_t count);
 
 }  // namespace krv

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,58 @@ TEST_F(CompareFiles, GroupChangedLooksAtTheKeysInForce) {
     EXPECT_EQ(group_changed(NO_FILE, c), 0);
     keys({0, 3});
     EXPECT_EQ(group_changed(b, c), 0);
+}
+
+// sort_file_index sorts on keys packed once per file; the order must be
+// the one qsort gives with compare_files itself, ties included, for every
+// key and direction. Random files over few values, so that most keys tie
+// and the later keys and the order of equal files decide.
+TEST_F(CompareFiles, SortsAsQsortWithCompareFilesTiesIncluded) {
+    std::mt19937 rng(1990);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char* const names[] = {"", "A", "AB", "B", "ZZZZZZZZ", "\xff\xfe", "a"};
+    const char* const exts[] = {"", "TXT", "TX", "BAS"};
+    const char* const notes[] = {nullptr, "apple", "APPLE", "banana", "", "Zebra", "\x82t\xe9"};
+    const uint32_t sizes[] = {0, 1, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+    for (int i = 0; i < 400; ++i) {
+        const bool as_member = i > 10 && pick(5) == 0;
+        uint16_t e;
+        if (as_member) {
+            uint16_t archive = static_cast<uint16_t>(pick(i));
+            while (is_member(f(archive))) archive = f(archive).dir;
+            e = member(names[pick(7)], exts[pick(4)], archive);
+        } else {
+            e = add(names[pick(7)], exts[pick(4)], static_cast<uint16_t>(pick(4)),
+                    static_cast<uint16_t>(pick(3)));
+        }
+        f(e).size = sizes[pick(5)];
+        f(e).date = static_cast<uint16_t>(pick(3));
+        f(e).time = static_cast<uint16_t>(pick(2) * 0xFFFF);
+        f(e).comment = const_cast<char*>(notes[pick(7)]);
+        f(e).category = const_cast<char*>(notes[pick(7)]);
+    }
+    std::vector<uint16_t> all(files_.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint16_t>(i);
+    const int offered[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12};
+    for (int round = 0; round < 300; ++round) {
+        sort_key_count = static_cast<uint16_t>(1 + pick(5));
+        for (uint16_t k = 0; k < sort_key_count; ++k)
+            sort_keys[k] = {static_cast<uint16_t>(offered[pick(11)]),
+                            static_cast<int16_t>(pick(2) ? 1 : -1)};
+        if (sort_keys[0].key == SORT_NONE) sort_keys[0].key = SORT_NAME;
+        backup_disk = static_cast<uint16_t>(pick(4));
+        std::vector<uint16_t> subset;
+        for (uint16_t i : all)
+            if (pick(4) != 0) subset.push_back(i);
+        std::shuffle(subset.begin(), subset.end(), rng);
+        std::vector<uint16_t> expected = subset;
+        krv::qsort(expected.data(), static_cast<uint16_t>(expected.size()), compare_files);
+        sort_file_index(subset.data(), static_cast<uint16_t>(subset.size()));
+        std::string keys_text;
+        for (uint16_t k = 0; k < sort_key_count; ++k)
+            keys_text += std::to_string(sort_keys[k].key * sort_keys[k].direction) + " ";
+        ASSERT_EQ(subset, expected) << "keys " << keys_text;
+    }
 }
 
 TEST(NameNumber, TheNumberAtTheFirstDigit) {
