@@ -8,6 +8,7 @@
 // and cut to the column's height when it is taller than a column.
 #include "list_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -487,8 +488,20 @@ const ListingKind multi_column_kind = {
 extern const ListingKind cover_listing_kind __attribute__((weak));
 
 void format_name(char* out, size_t size, const char* name, const char* extension, uint16_t style) {
-    if (style == 1) std::snprintf(out, size, "%s.%s", name, extension);
-    else std::snprintf(out, size, "%-9s%-3s", name, extension);
+    // As snprintf would write "%s.%s" or "%-9s%-3s", cut to size - 1
+    // characters; this runs for every entry of a listing.
+    if (size == 0) return;
+    char* p = out;
+    char* const last = out + size - 1;
+    auto put = [&](const char* s, size_t width) {
+        size_t n = 0;
+        for (; s[n] != 0 && p < last; ++n) *p++ = s[n];
+        for (; n < width && p < last; ++n) *p++ = ' ';
+    };
+    put(name, style == 1 ? 0 : 9);
+    if (style == 1) put(".", 0);
+    put(extension, style == 1 ? 0 : 3);
+    *p = 0;
 }
 
 void unpack_file_date(uint16_t file) {
@@ -541,18 +554,26 @@ uint16_t append_note(const char* text, uint16_t delimiter, uint16_t enabled, uin
             len = len > excess ? len - excess : 0;
         }
         if (need > 0) {
-            std::string piece = "  ";
+            // "  ", the delimiters around the text, cut to need and padded
+            // with blanks to it, written as far as the target has room.
+            size_t left = static_cast<size_t>(need);
+            // Characters the target still takes: it keeps two bytes free.
+            auto space = [&]() { return t.length + 2 < t.capacity ? t.capacity - 2 - t.length : 0; };
+            auto put = [&](const char* s, size_t n) {
+                n = std::min({n, left, space()});
+                std::memcpy(t.text + t.length, s, n);
+                t.length += n;
+                left -= n;
+            };
+            put("  ", 2);
             if (len > 0) {
-                piece += delimiter_open[delim];
-                piece.append(text, static_cast<size_t>(len));
-                piece += delimiter_close[delim];
+                put(delimiter_open[delim], std::strlen(delimiter_open[delim]));
+                put(text, static_cast<size_t>(len));
+                put(delimiter_close[delim], std::strlen(delimiter_close[delim]));
             }
-            if (static_cast<int32_t>(piece.size()) > need) piece.resize(static_cast<size_t>(need));
-            piece.append(static_cast<size_t>(need) - piece.size(), ' ');
-            for (char c : piece) {
-                if (!room()) break;
-                t.text[t.length++] = c;
-            }
+            const size_t blanks = std::min(left, space());
+            std::memset(t.text + t.length, ' ', blanks);
+            t.length += blanks;
             t.text[t.length] = 0;
         }
         return breaks;
@@ -587,14 +608,19 @@ void print_page(const ListingKind& kind, uint16_t to_screen) {
         char* const body = p;
         for (uint16_t c = 0; c < ncols; ++c) {
             char* const cell = p;
-            size_t q = next[c];
+            const size_t q = next[c];
             if (q < column_end[c]) {
-                while (q < column_end[c] && page_buffer[q] != '\n' && page_buffer[q] != 0) {
-                    *p++ = page_buffer[q++];
-                }
-                next[c] = q + 1;
+                // The column's line ends at a line feed or at its zero (the
+                // column's end is a zero too).
+                const char* const from = page_buffer + q;
+                size_t n = std::strcspn(from, "\n");
+                if (q + n > column_end[c]) n = column_end[c] - q;
+                std::memcpy(p, from, n);
+                p += n;
+                next[c] = q + n + 1;
             }
-            p = put_blanks(p, col_width + 2 - static_cast<int>(p - cell));
+            // The last column needs no blanks: the line's are cut below.
+            if (c + 1 < ncols) p = put_blanks(p, col_width + 2 - static_cast<int>(p - cell));
         }
         while (p > body && p[-1] == ' ') --p;
         if (framed) {
@@ -607,7 +633,12 @@ void print_page(const ListingKind& kind, uint16_t to_screen) {
             krv::scr_newline(to_screen);
         } else {
             if (p == body) p = start;  // an empty line carries no margin
-            out_line(start, static_cast<size_t>(p - start), to_screen);
+            if (to_screen) {
+                out_line(start, static_cast<size_t>(p - start), to_screen);
+            } else {
+                *p++ = '\n';  // line_text has room for it: one write a line
+                out_text(start, static_cast<size_t>(p - start), 0);
+            }
         }
         if (output_interrupted()) {
             if (output_aborted) listing_aborted = 1;

@@ -425,8 +425,10 @@ uint16_t screen_pager(int16_t* pos, uint16_t* next_page, uint16_t at_end, uint16
 }
 
 uint16_t output_interrupted() {
+    // Looked at every few milliseconds, with the keyboard: a failed write
+    // or a Ctrl-Break stops the output a few lines later at most.
+    if (!krv::poll_output_keys()) return 0;
     if (std::ferror(krv::list_stream)) return 1;
-    krv::poll_output_keys();
     if (krv::break_request) {
         krv::scr_message("Abort printing (Y/N)? ",
                          krv::MSG_LAST_ROW | krv::MSG_NO_ALARM | krv::MSG_NO_WAIT);

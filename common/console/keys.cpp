@@ -222,12 +222,11 @@ int on_ctrl_break() {
     return 1;
 }
 
-void poll_output_keys() {
-    // Keys typed during output are queued for the prompts that follow; with
-    // the queue full they are dropped, but Ctrl-C and Ctrl-S still act.
-    // The keyboard is looked at every few milliseconds, not after every
-    // line.
-    if (!output_paused && !plat::output_poll_due()) return;
+namespace {
+
+// Keys typed during output are queued for the prompts that follow; with
+// the queue full they are dropped, but Ctrl-C and Ctrl-S still act.
+void look_at_output_keys() {
     for (;;) {
         int c;
         while ((c = plat::dos_poll_char()) >= 0) {
@@ -254,6 +253,14 @@ void poll_output_keys() {
         plat::video_paint();
         plat::sleep_ms(IDLE_POLL_MS);
     }
+}
+
+}  // namespace
+
+bool poll_output_keys() {
+    if (!output_paused && !plat::output_poll_due()) return false;
+    look_at_output_keys();
+    return true;
 }
 
 }  // namespace krv

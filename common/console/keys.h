@@ -129,7 +129,9 @@ void set_break(uint16_t mode);
 // The program's Ctrl-Break handler: sets break_request, returns 1.
 int on_ctrl_break();
 // Keyboard poll between output lines: Ctrl-S pauses, Ctrl-C breaks, other
-// keys are queued.
-void poll_output_keys();
+// keys are queued. The keyboard is looked at every few milliseconds (while
+// output is paused, at once); true when it was looked at this time, so
+// that a caller can check the rest of what may stop its output then too.
+bool poll_output_keys();
 
 }  // namespace krv

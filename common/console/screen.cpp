@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "console/keys.h"
+#include "platform/files.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 
@@ -277,7 +278,7 @@ void list_write(const char* s, size_t n) {
     if (list_stream == stdout || list_stream == nullptr) {
         plat::stdout_write(s, n);
     } else {
-        std::fwrite(s, 1, n, list_stream);
+        plat::stream_write(list_stream, s, n);
     }
 }
 

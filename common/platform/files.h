@@ -36,6 +36,9 @@ int file_close(FILE* fp);
 // file_close (or printer_close). False, and the stream keeps its own
 // buffer, when the memory cannot be had.
 bool file_set_buffer(FILE* fp, size_t bytes);
+// fwrite for a stream that only the calling thread uses: no lock is taken
+// (a listing makes one such write per line). Returns the bytes taken.
+size_t stream_write(FILE* fp, const void* bytes, size_t n);
 // The output buffer of listings and of catalog copies.
 inline constexpr size_t OUTPUT_BUFFER_BYTES = 256 * 1024;
 

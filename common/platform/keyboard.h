@@ -27,7 +27,8 @@ uint16_t bios_read_key();
 
 // Between output lines: true when the keyboard is due to be looked at
 // again, that is when the back end's output poll interval (2 ms on a
-// terminal) has passed since this last said true. A listing then looks
+// terminal) has passed since this last said true (the clock is read at
+// every sixteenth call, a line takes microseconds). A listing then looks
 // at the keyboard every few milliseconds rather than after every line,
 // and Ctrl-C, Ctrl-Break and the pause keys still act at once.
 bool output_poll_due();

@@ -208,6 +208,10 @@ char* take_stream_buffer(FILE* fp) {
 
 }  // namespace core
 
+size_t stream_write(FILE* fp, const void* bytes, size_t n) {
+    return fwrite_unlocked(bytes, 1, n, fp);
+}
+
 int file_close(FILE* fp) {
     if (!fp) return EOF;
     char* buffer = core::take_stream_buffer(fp);

@@ -22,6 +22,7 @@ struct Keyboard {
     bool typing_alarm = true;
     int64_t accounted_ms = 0;  // time up to which the decoder was told
     int64_t output_polled_ms = INT64_MIN;  // when output_poll_due last said true
+    unsigned output_calls = 0;             // output_poll_due's calls since then
 };
 
 // The Ctrl-Break handler is read by the SIGINT handler, which may strike
@@ -160,6 +161,9 @@ bool output_poll_due() {
     Keyboard& k = kb();
     const int interval = backend::output_poll_interval_ms();
     if (interval <= 0) return true;
+    // Between output lines the clock itself need not be read every time:
+    // sixteen lines take microseconds.
+    if (k.output_polled_ms != INT64_MIN && ++k.output_calls % 16 != 0) return false;
     const int64_t now = backend::monotonic_ms();
     if (k.output_polled_ms != INT64_MIN && now - k.output_polled_ms < interval) return false;
     k.output_polled_ms = now;
@@ -187,6 +191,7 @@ void input_reset() {
     k.typing_alarm = true;
     k.accounted_ms = backend::monotonic_ms();
     k.output_polled_ms = INT64_MIN;
+    k.output_calls = 0;
     mouse_reset_counters();
     set_resize_handler(nullptr);
 }
