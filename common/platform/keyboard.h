@@ -43,8 +43,11 @@ void set_ctrl_break_handler(BreakHandler handler);
 bool get_break_state();
 void set_break_state(bool on);
 
-// Lone-Esc timeout in milliseconds (default 50).
+// Lone-Esc timeout in milliseconds: 50 by default, the ESCDELAY
+// environment variable's value when it is set (read when the terminal is
+// taken, terminal.h terminal_init).
 void set_escape_timeout(int ms);
+int escape_timeout();
 
 // A typed character that code page 437 does not have is dropped with the
 // alarm (a bell on standard output); off, it is dropped silently. On by

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "pty.h"
 
@@ -34,6 +35,27 @@ TEST(PlatformTerminal, RawWhileRunningAndBackAfterANormalEnd) {
     t.type("q");
     EXPECT_EQ(t.wait_exit(), 0);
     expect_restored(t);
+}
+
+// A slow link: the bytes of an arrow key 200 ms apart are one key when
+// ESCDELAY allows 300 ms, and Esc, '[', 'A' with the default timeout.
+TEST(PlatformTerminal, EscdelaySetsTheLoneEscTimeout) {
+    struct Case {
+        std::vector<std::string> env;
+        const char* first;
+    } cases[] = {{{"ESCDELAY=300"}, "key 4800"}, {{}, "key 001B"}};
+    for (const Case& c : cases) {
+        Pty t;
+        ASSERT_TRUE(t.start({kProbe, "keys"}, c.env));
+        ASSERT_TRUE(t.wait_for("ready"));
+        t.type("\x1b");  // waits 150 ms after an Esc
+        t.settle(e2e::Millis(50));
+        t.type("[A");
+        ASSERT_TRUE(t.wait_for(c.first));
+        if (c.env.empty()) ASSERT_TRUE(t.wait_for("key 0041"));
+        t.type("q");
+        EXPECT_EQ(t.wait_exit(), 0);
+    }
 }
 
 TEST(PlatformTerminal, SigintWithoutHandlerEndsWithStatusOne) {
@@ -216,6 +238,27 @@ TEST(PlatformTerminal, MouseReportingOnAndOff) {
     ASSERT_TRUE(u.wait_for("mouse 0000"));
     u.type("q");
     EXPECT_EQ(u.wait_exit(), 0);
+}
+
+// keyprobe names every kind of mouse report, the wheel and a motion
+// without a button among them.
+TEST(PlatformTerminal, KeyprobeNamesTheMouseReports) {
+    Pty t;
+    ASSERT_TRUE(t.start({KRV_BIN_DIR "/keyprobe", "-m"}));
+    ASSERT_TRUE(t.wait_for("press keys"));
+    t.type("\x1b[<35;3;4M");
+    ASSERT_TRUE(t.wait_for("mouse move, no button, at 2,3"));
+    t.type("\x1b[<32;5;4M");
+    ASSERT_TRUE(t.wait_for("mouse move, button 0 held, at 4,3"));
+    t.type("\x1b[<64;5;4M");
+    ASSERT_TRUE(t.wait_for("mouse wheel up at 4,3"));
+    t.type("\x1b[<65;5;4M");
+    ASSERT_TRUE(t.wait_for("mouse wheel down at 4,3"));
+    t.type("\x1b[<2;5;4M");
+    ASSERT_TRUE(t.wait_for("mouse button 2 press at 4,3"));
+    t.type("q");
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_NE(t.output().find("\x1b[?1006l"), std::string::npos);  // reporting off again
 }
 
 }  // namespace

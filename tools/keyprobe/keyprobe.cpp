@@ -39,6 +39,26 @@ std::string show_bytes(const std::string& bytes) {
     return hex + " " + text;
 }
 
+std::string describe_mouse(const plat::MouseReport& m) {
+    // Where, as column,row from 0: short enough for one line of 80.
+    char at[32];
+    std::snprintf(at, sizeof at, " at %d,%d", m.col, m.row);
+    char what[64];
+    if (m.wheel) {
+        std::snprintf(what, sizeof what, "mouse wheel %s", m.wheel < 0 ? "up" : "down");
+    } else if (m.motion && m.button == 3) {
+        std::snprintf(what, sizeof what, "mouse move, no button,");
+    } else if (m.motion) {
+        std::snprintf(what, sizeof what, "mouse move, button %u held,", m.button);
+    } else if (m.release && m.button == 3) {
+        std::snprintf(what, sizeof what, "mouse release");
+    } else {
+        std::snprintf(what, sizeof what, "mouse button %u %s", m.button,
+                      m.press ? "press" : "release");
+    }
+    return std::string(what) + at;
+}
+
 std::string describe(const plat::KeyEvent& e) {
     char buf[96];
     switch (e.kind) {
@@ -49,11 +69,7 @@ std::string describe(const plat::KeyEvent& e) {
         case plat::KeyEvent::Kind::alarm:
             return "a character code page 437 does not have (the programs sound the alarm)";
         case plat::KeyEvent::Kind::mouse:
-            std::snprintf(buf, sizeof buf, "mouse button %u %s at column %d row %d",
-                          e.mouse.button,
-                          e.mouse.press ? "press" : e.mouse.release ? "release" : "motion",
-                          e.mouse.col, e.mouse.row);
-            return buf;
+            return describe_mouse(e.mouse);
     }
     return "";
 }
@@ -81,7 +97,7 @@ int main(int argc, char** argv) {
     out("bytes (hex)                    as text        decoded\n");
     plat::stdout_flush();
 
-    plat::KeyDecoder decoder;
+    plat::KeyDecoder decoder(plat::escape_timeout());
     std::string bytes;
     int64_t last = plat::monotonic_ms();
     int ctrl_c = 0;

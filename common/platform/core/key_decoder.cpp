@@ -107,7 +107,8 @@ constexpr Sequence kSequences[] = {
     {"\x1b[25~", 0x5600}, {"\x1b[26~", 0x5700}, {"\x1b[28~", 0x5800}, {"\x1b[29~", 0x5900},
     {"\x1b[31~", 0x5A00}, {"\x1b[32~", 0x5B00}, {"\x1b[33~", 0x5C00}, {"\x1b[34~", 0x5D00},
 
-    // Linux console: F1-F5 as CSI [ A-E.
+    // Linux console: F1-F5 as CSI [ A-E, keypad 5 as CSI G.
+    {"\x1b[G", kCentre},
     {"\x1b[[A", kF1}, {"\x1b[[B", kF2}, {"\x1b[[C", kF3}, {"\x1b[[D", kF4}, {"\x1b[[E", kF5},
 
     // rxvt and urxvt: Shift forms end in '$' (arrows: CSI a-d), Ctrl forms
@@ -127,6 +128,26 @@ constexpr Sequence kSequences[] = {
     // older releases sent Ctrl-arrows as CSI 5 A-D.
     {"\x1b[5A", 0x8D00}, {"\x1b[5B", 0x9100}, {"\x1b[5C", 0x7400}, {"\x1b[5D", 0x7300},
 };
+
+// A mouse report of the terminal's button code b (0-2 a button, 3 none;
+// +32 the pointer moved; +64 the wheel, 0 up and 1 down) at the 0-based
+// cell col, row.
+KeyEvent mouse_event(int b, int col, int row, bool release) {
+    KeyEvent e;
+    e.kind = KeyEvent::Kind::mouse;
+    e.mouse.col = col > 0 ? col : 0;
+    e.mouse.row = row > 0 ? row : 0;
+    e.mouse.button = static_cast<uint8_t>(b & 3);
+    if (b & 64) {
+        e.mouse.wheel = static_cast<int8_t>((b & 1) ? 1 : -1);
+        e.mouse.button = 3;
+        return e;
+    }
+    e.mouse.motion = (b & 32) != 0;
+    e.mouse.release = release;
+    e.mouse.press = !release && !e.mouse.motion && (b & 3) != 3;
+    return e;
+}
 
 const KeyCodes* find_key(uint16_t plain) {
     for (const KeyCodes& k : kKeys)
@@ -335,18 +356,7 @@ bool KeyDecoder::decode_escape(bool timed_out) {
             } else if (c == ';' && n < 2) {
                 ++n;
             } else if ((c == 'M' || c == 'm') && n == 2) {
-                int b = params[0];
-                if (!(b & 64)) {  // wheel reports are not buttons
-                    KeyEvent e;
-                    e.kind = KeyEvent::Kind::mouse;
-                    e.mouse.button = static_cast<uint8_t>(b & 3);
-                    e.mouse.col = params[1] > 0 ? params[1] - 1 : 0;
-                    e.mouse.row = params[2] > 0 ? params[2] - 1 : 0;
-                    e.mouse.motion = (b & 32) != 0;
-                    e.mouse.release = c == 'm';
-                    e.mouse.press = c == 'M' && !e.mouse.motion && (b & 3) != 3;
-                    events_.push_back(e);
-                }
+                events_.push_back(mouse_event(params[0], params[1] - 1, params[2] - 1, c == 'm'));
                 drop(i + 1);
                 return true;
             } else {
@@ -369,18 +379,12 @@ bool KeyDecoder::decode_escape(bool timed_out) {
             }
             return false;
         }
+        // Button 3 is a release (which button is not told) or, with the
+        // motion bit, a move without a button.
         int b = static_cast<uint8_t>(held_[3]) - 32;
-        KeyEvent e;
-        e.kind = KeyEvent::Kind::mouse;
-        e.mouse.col = static_cast<uint8_t>(held_[4]) - 33;
-        e.mouse.row = static_cast<uint8_t>(held_[5]) - 33;
-        if (e.mouse.col < 0) e.mouse.col = 0;
-        if (e.mouse.row < 0) e.mouse.row = 0;
-        e.mouse.motion = (b & 32) != 0;
-        e.mouse.button = static_cast<uint8_t>(b & 3);
-        e.mouse.release = !e.mouse.motion && (b & 3) == 3;
-        e.mouse.press = !e.mouse.motion && (b & 3) != 3;
-        if (!(b & 64)) events_.push_back(e);
+        bool release = !(b & (32 | 64)) && (b & 3) == 3;
+        events_.push_back(mouse_event(b, static_cast<uint8_t>(held_[4]) - 33,
+                                      static_cast<uint8_t>(held_[5]) - 33, release));
         drop(6);
         return true;
     }

@@ -14,7 +14,7 @@
 // The sequences come from one table grouped by terminal family (xterm CSI
 // and SS3 with modifier parameters, VT220, Linux console, rxvt, tmux and
 // screen). SGR mouse reports ("\e[<b;x;yM" and "m") and X10 reports
-// ("\e[M" + three bytes) become mouse events. A sequence that no row knows
+// ("\e[M" + three bytes) become mouse events, the wheel's among them. A sequence that no row knows
 // is dropped when it is complete; one cut off (nothing more within the
 // timeout) is dropped too, except ESC alone (Esc) and ESC + one byte (that
 // key with Alt, or Esc and the byte).
@@ -32,6 +32,7 @@ struct MouseReport {
     bool press;      // the button went down
     bool release;    // a button went up
     bool motion;     // the pointer moved (with or without a button held)
+    int8_t wheel;    // -1 wheel turned up, 1 down, 0 not the wheel (no press then)
 };
 
 struct KeyEvent {

@@ -174,6 +174,7 @@ void set_ctrl_break_handler(BreakHandler handler) { g_break_handler = handler; }
 bool get_break_state() { return kb().break_state; }
 void set_break_state(bool on) { kb().break_state = on; }
 void set_escape_timeout(int ms) { kb().decoder.set_escape_timeout(ms); }
+int escape_timeout() { return kb().decoder.escape_timeout(); }
 void set_typing_alarm(bool on) { kb().typing_alarm = on; }
 int raw_input_byte(int timeout_ms) { return backend::read_input_byte(timeout_ms); }
 int64_t monotonic_ms() { return backend::monotonic_ms(); }

@@ -111,5 +111,21 @@ TEST(MouseDriver, MissingDriverSwitchesTheMouseOffAfterOneMessage) {
               std::string::npos);
 }
 
+// Turning "Use Mouse" off stops the terminal's reporting at the next key
+// read; turning it on again starts it again.
+TEST_F(Mouse, TurnedOffReportingStopsAtTheNextKey) {
+    EXPECT_TRUE(plat::testing::mouse_reporting());
+    use_mouse = 0;
+    plat::testing::push_input("a");
+    EXPECT_EQ(get_key(), 'a');
+    EXPECT_FALSE(plat::testing::mouse_reporting());
+    use_mouse = 1;
+    plat::testing::push_input("b");
+    EXPECT_EQ(get_key(), 'b');
+    EXPECT_TRUE(plat::testing::mouse_reporting());
+    mouse_press(0);
+    EXPECT_EQ(get_key(), KEY_SPACE);
+}
+
 }  // namespace
 }  // namespace krv

@@ -58,6 +58,8 @@ const Case kTableKeys[] = {
     {"linux", "\x1b[[A", 0x3B00}, {"linux", "\x1b[[B", 0x3C00}, {"linux", "\x1b[[C", 0x3D00},
     {"linux", "\x1b[[D", 0x3E00}, {"linux", "\x1b[[E", 0x3F00}, {"linux", "\x1b[17~", 0x4000},
     {"linux", "\x1b[21~", 0x4400}, {"linux", "\x1b[1~", 0x4700}, {"linux", "\x1b[4~", 0x4F00},
+    {"linux", "\x1b[G", 0x4C00},  // keypad 5 (xterm: CSI E, below)
+    {"xterm", "\x1b[E", 0x4C00}, {"xterm", "\x1bOE", 0x4C00},
     {"linux", "\x1b[A", 0x4800}, {"linux", "\x1b[B", 0x5000}, {"linux", "\x1b[C", 0x4D00},
     {"linux", "\x1b[D", 0x4B00}, {"linux", "\x1b[5~", 0x4900}, {"linux", "\x1b[6~", 0x5100},
     {"linux", "\x1b[2~", 0x5200}, {"linux", "\x1b[3~", 0x5300}, {"linux", "\x1b\x09", 0x0F00},
@@ -202,28 +204,42 @@ TEST(KeyDecoder, Utf8CharactersBecomeCodePage437Bytes) {
 
 TEST(KeyDecoder, MouseReportsAreEventsNotKeys) {
     KeyDecoder d;
-    d.feed("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<35;12;6M\x1b[<2;1;1M\x1b[<64;3;3M");
+    d.feed("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<35;12;6M\x1b[<2;1;1M\x1b[<64;3;3M\x1b[<65;3;3M");
     d.feed(std::string("\x1b[M") + static_cast<char>(32 + 0) + static_cast<char>(33 + 7) +
+           static_cast<char>(33 + 2));
+    d.feed(std::string("\x1b[M") + static_cast<char>(32 + 3) + static_cast<char>(33 + 7) +
+           static_cast<char>(33 + 2));
+    d.feed(std::string("\x1b[M") + static_cast<char>(32 + 35) + static_cast<char>(33 + 8) +
+           static_cast<char>(33 + 2));
+    d.feed(std::string("\x1b[M") + static_cast<char>(32 + 65) + static_cast<char>(33 + 8) +
            static_cast<char>(33 + 2));
     struct Want {
         int button, col, row;
         bool press, release, motion;
+        int wheel;
     };
-    const Want want[] = {{0, 9, 4, true, false, false},  {0, 9, 4, false, true, false},
-                         {3, 11, 5, false, false, true}, {2, 0, 0, true, false, false},
-                         {0, 7, 2, true, false, false}};
+    const Want want[] = {
+        {0, 9, 4, true, false, false, 0},   {0, 9, 4, false, true, false, 0},
+        {3, 11, 5, false, false, true, 0},  // motion without a button
+        {2, 0, 0, true, false, false, 0},
+        {3, 2, 2, false, false, false, -1},  // the wheel turned up, then down: no press
+        {3, 2, 2, false, false, false, 1},   {0, 7, 2, true, false, false, 0},
+        {3, 7, 2, false, true, false, 0},    {3, 8, 2, false, false, true, 0},
+        {3, 8, 2, false, false, false, 1},
+    };
     for (const Want& w : want) {
         ASSERT_TRUE(d.has_event());
         KeyEvent e = d.next_event();
         ASSERT_EQ(e.kind, KeyEvent::Kind::mouse);
-        EXPECT_EQ(e.mouse.button, w.button);
+        EXPECT_EQ(e.mouse.button, w.button) << e.mouse.col;
         EXPECT_EQ(e.mouse.col, w.col);
         EXPECT_EQ(e.mouse.row, w.row);
-        EXPECT_EQ(e.mouse.press, w.press);
-        EXPECT_EQ(e.mouse.release, w.release);
-        EXPECT_EQ(e.mouse.motion, w.motion);
+        EXPECT_EQ(e.mouse.press, w.press) << e.mouse.col;
+        EXPECT_EQ(e.mouse.release, w.release) << e.mouse.col;
+        EXPECT_EQ(e.mouse.motion, w.motion) << e.mouse.col;
+        EXPECT_EQ(e.mouse.wheel, w.wheel) << e.mouse.col;
     }
-    EXPECT_FALSE(d.has_event());  // the wheel report is dropped
+    EXPECT_FALSE(d.has_event());
 }
 
 TEST(KeyDecoder, RandomBytesNeverCrashOrHang) {
