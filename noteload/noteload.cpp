@@ -75,9 +75,9 @@ void show_beginning(ImportReader& in, bool strip_high) {
         for (int p = 0; p < len; ++p) {
             unsigned char c = static_cast<unsigned char>(line[p]);
             if (c == '\r' || c == '\n') break;
-            // 0xFF and control bytes show as blanks: a control byte would
-            // act on the terminal instead of showing.
-            scr_putc(c == 0xFF || c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c));
+            // A control byte shows its glyph (the screen layer never lets a
+            // text command the terminal); 0xFF shows as a blank.
+            scr_putc(c == 0xFF ? ' ' : static_cast<char>(c));
         }
         scr_newline();
     }

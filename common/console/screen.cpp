@@ -233,7 +233,9 @@ void put_char(char c) {
         write_cell(cursor_cell(),
                    static_cast<uint16_t>((cur_attr << 8) | static_cast<uint8_t>(c)));
     } else {
-        plat::dos_write_char(static_cast<uint8_t>(c));
+        // A character of a text, never a command to the terminal: a
+        // control byte shows its glyph, as in a cell of the direct methods.
+        plat::console_glyph(static_cast<uint8_t>(c));
     }
     cursor_ofs = static_cast<uint16_t>(cursor_ofs + 2);
     // The console this layer models moves to the next row as soon as the

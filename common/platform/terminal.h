@@ -35,6 +35,10 @@ void terminal_resume();
 // stdout_flush, a key read or a paint.
 void dos_write_char(uint8_t c);                  // DOS function 6, DL = c
 void stdout_write(const char* bytes, size_t n);  // plain standard output
+// One character written at the cursor as a screen cell, method 0: every
+// byte shows as its glyph, control bytes too (in a direct method, as
+// dos_write_char).
+void console_glyph(uint8_t c);
 // The console layer's own ANSI sequences for method 0 (cursor moves,
 // clears, attributes): these act on the terminal, with the border colour
 // parameters SGR 50-57 kept back; nothing in a direct method, where the

@@ -5,7 +5,10 @@
 // put back.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "listmakr_fixtures.h"
@@ -209,6 +212,92 @@ TEST(LinuxTerminal, AltAndMetaKeyModesAreAskedForAndPutBack) {
         ASSERT_NE(at, std::string::npos);
         EXPECT_GT(at, s.t.output().find(ask));
     }
+}
+
+// Texts holding escape sequences: a volume comment that would clear the
+// screen, a file comment that would set the window title (its bell shows
+// as the glyph of 0x07, a bullet, as every byte of a text on the screen).
+const char* const kCommandsInTexts = R"(
+disk ONE
+id comment="\x1b[2J\x1b[Hvolume note"
+file A.TXT 1 1990-01-01 10:00:00 comment="\x1b]0;pwned\x07file note"
+)";
+const std::string kEscGlyph = "\xe2\x86\x90";  // code page 437's 0x1B: a left arrow
+
+// No text of a catalog or a comment file reaches a method-0 terminal as a
+// command: its control bytes show as their glyphs, as in the direct methods.
+TEST(LinuxTerminal, ControlBytesInTextsShowAsGlyphsInMethodZero) {
+    Session s;
+    auto settings = [] {
+        short_pages();
+        reports_test::names_and_notes();
+        krv::cur_method = 0;
+    };
+    ASSERT_TRUE(s.start(kCommandsInTexts, settings));
+    ASSERT_TRUE(screen_listing(s));
+    ASSERT_TRUE(s.t.wait_for("Hit any key to return to menu..."));
+    EXPECT_NE(s.t.screen().find(kEscGlyph + "]0;pwned\xe2\x80\xa2" "file note"), std::string::npos) << s.t.dump();
+    s.t.type(" ");
+    ASSERT_TRUE(s.back_at_menu());
+
+    s.t.type("v");
+    ASSERT_TRUE(s.t.wait_for("Enter option 0,1,2,3,U or ESC:"));
+    s.t.type("0");
+    ASSERT_TRUE(s.t.wait_for("Print volume comments and categories?"));
+    s.t.type("y");
+    ASSERT_TRUE(s.t.wait_for("Output to Printer, Screen"));
+    s.t.type("s");
+    ASSERT_TRUE(s.t.wait_for("Hit any key to return to menu..."));
+    const std::string screen = s.t.screen();
+    EXPECT_NE(screen.find(kEscGlyph + "[2J" + kEscGlyph + "[Hvolume note"), std::string::npos)
+        << s.t.dump();
+    EXPECT_NE(screen.find("ONE"), std::string::npos) << s.t.dump();  // not wiped
+    EXPECT_EQ(s.t.output().find("\x1b]0;"), std::string::npos);  // no title was set
+    s.t.type(" ");
+    ASSERT_TRUE(s.back_at_menu());
+}
+
+TEST(LinuxTerminal, NoteloadPreviewShowsControlBytesAsGlyphs) {
+    TempDir dir;
+    stream_test::make_config(dir / "TEST.CNF");
+    stream_test::make_catalog(dir / "KORVINAL.DIR", "disk ONE\nfile A.TXT 1 1990-01-01 10:00:00\n");
+    stream_test::write_file(dir / "NOTES.TXT", "A        TXT \x1b[2J\x1b]0;pwned\x1b\\note\n");
+    e2e::Pty t;
+    ASSERT_TRUE(t.start({std::string(KRV_BIN_DIR) + "/noteload", "*", "*", "notes.txt"},
+                        {"KRVICNF=" + (dir / "TEST.CNF"), "KRVIDIR"}, dir.path()));
+    ASSERT_TRUE(t.wait_for("Strip high-bits from file? (Y/N):"));
+    t.type(e2e::key::Enter);
+    ASSERT_TRUE(t.wait_for("....+....1....+....2"));
+    EXPECT_NE(t.screen().find("A        TXT " + kEscGlyph + "[2J" + kEscGlyph + "]0;pwned" +
+                              kEscGlyph + "\\note"),
+              std::string::npos)
+        << t.dump();
+    EXPECT_EQ(t.output().find("\x1b]0;"), std::string::npos);
+}
+
+// The screen is drawn on the controlling terminal whatever standard output
+// is; without any terminal the program says so and ends with status 1.
+TEST(LinuxTerminal, ARedirectedStandardOutputLeavesTheScreenOnTheTerminal) {
+    Session s;
+    reports_test::default_settings();
+    stream_test::make_catalog(s.dir / "CAT.DIR", numbered_catalog(3));
+    EXPECT_EQ(krv::write_config_file((s.dir / "TEST.CNF").c_str()), 0);
+    const std::string cmd = "exec '" KRV_BIN_DIR "/listmakr' '*' CAT.DIR >OUT.TXT";
+    ASSERT_TRUE(s.t.start({"/bin/sh", "-c", cmd}, {"KRVICNF=" + (s.dir / "TEST.CNF"), "KRVIDIR"},
+                          s.dir.path()));
+    ASSERT_TRUE(s.t.wait_for("Listmakr Main Menu"));
+    s.t.type("\x11");
+    EXPECT_EQ(s.t.wait_exit(), 0);
+    EXPECT_TRUE(s.t.modes().normal());
+    EXPECT_EQ(s.file("OUT.TXT"), "");
+
+    const std::string alone = "setsid '" KRV_BIN_DIR "/listmakr' </dev/null >'" + (s.dir / "ALONE.TXT") +
+                              "' 2>&1";
+    int status = std::system(alone.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(s.file("ALONE.TXT").find("listmakr: no terminal to draw on"), std::string::npos)
+        << s.file("ALONE.TXT");
 }
 
 }  // namespace

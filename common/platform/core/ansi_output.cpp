@@ -10,8 +10,8 @@ constexpr size_t kMaxSequence = 64;
 
 }  // namespace
 
-void AnsiOutput::put_text(std::string& out, unsigned char c, bool utf8) {
-    switch (c) {
+void AnsiOutput::put_text(std::string& out, unsigned char c, bool utf8, bool cell) {
+    switch (cell ? 0x20 : c) {
         case '\a':
             out += static_cast<char>(c);
             break;
@@ -28,13 +28,12 @@ void AnsiOutput::put_text(std::string& out, unsigned char c, bool utf8) {
     }
 }
 
-std::string AnsiOutput::text(const char* bytes, size_t n, bool utf8) {
+std::string AnsiOutput::text(const char* bytes, size_t n, bool utf8, bool cells) {
     std::string out;
-    if (!seq_.empty()) {  // a sequence cut short by text: as it came
-        out += seq_;
-        seq_.clear();
-    }
-    for (size_t i = 0; i < n; ++i) put_text(out, static_cast<unsigned char>(bytes[i]), utf8);
+    // A sequence of the layer cut short by text is dropped: text must not
+    // be the end of a command.
+    seq_.clear();
+    for (size_t i = 0; i < n; ++i) put_text(out, static_cast<unsigned char>(bytes[i]), utf8, cells);
     return out;
 }
 

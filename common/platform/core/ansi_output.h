@@ -22,8 +22,9 @@ public:
     // (sequences act, text bytes as in text()).
     std::string feed(const char* bytes, size_t n, bool utf8);
     // Terminal bytes for text: every byte shows as its glyph except bell,
-    // backspace, line feed and carriage return, which act.
-    std::string text(const char* bytes, size_t n, bool utf8);
+    // backspace, line feed and carriage return, which act (with cells,
+    // these too show their glyphs).
+    std::string text(const char* bytes, size_t n, bool utf8, bool cells = false);
     // The terminal's cursor was left after text on its row (not at the
     // start of a row), as far as the stream tells.
     bool mid_line() const { return mid_line_; }
@@ -33,7 +34,7 @@ public:
 private:
     void finish_sequence(std::string& out);
 
-    void put_text(std::string& out, unsigned char c, bool utf8);
+    void put_text(std::string& out, unsigned char c, bool utf8, bool cell = false);
 
     std::string seq_;  // an unfinished ESC sequence
     int border_ = -1;

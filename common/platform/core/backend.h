@@ -22,6 +22,8 @@ void terminal_write(const char* bytes, size_t n);
 // text, and the console layer's own sequences.
 void stdout_bytes(const char* bytes, size_t n);
 void console_sequence(const char* bytes, size_t n);
+// Method-0 text of which every byte is a glyph (screen cells).
+void console_glyphs(const char* bytes, size_t n);
 
 // The alarm (a bell byte written to standard output).
 void ring_bell();

@@ -29,6 +29,15 @@ void dos_write_string(const char* s) {
     }
 }
 
+void console_glyph(uint8_t c) {
+    char b = static_cast<char>(c);
+    if (video_is_direct()) {
+        stdout_write(&b, 1);
+    } else {
+        backend::console_glyphs(&b, 1);
+    }
+}
+
 void console_control(const char* seq, size_t n) {
     if (n == 0 || video_is_direct()) return;
     backend::console_sequence(seq, n);

@@ -498,6 +498,10 @@ void terminal_write(const char* bytes, size_t n) {
 
 void stdout_bytes(const char* bytes, size_t n) { queue_console(g_ansi.text(bytes, n, terminal_utf8())); }
 
+void console_glyphs(const char* bytes, size_t n) {
+    queue_console(g_ansi.text(bytes, n, terminal_utf8(), true));
+}
+
 void console_sequence(const char* bytes, size_t n) {
     queue_console(g_ansi.feed(bytes, n, terminal_utf8()));
 }

@@ -214,6 +214,7 @@ namespace backend {
 void terminal_write(const char* bytes, size_t n) { st().painted.append(bytes, n); }
 void stdout_bytes(const char* bytes, size_t n) { st().out.append(bytes, n); }
 void console_sequence(const char* bytes, size_t n) { st().out.append(bytes, n); }
+void console_glyphs(const char* bytes, size_t n) { st().out.append(bytes, n); }
 void ring_bell() { st().out += '\a'; }
 
 int read_input_byte(int timeout_ms) {
