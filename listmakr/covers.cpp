@@ -37,9 +37,9 @@ inline bool volume_entry(const krv::FileEntry& f) { return krv::is_id_entry(f) &
 // The top or bottom edge of the box.
 void box_edge(const uint8_t* left, const uint8_t* right, uint16_t to_screen) {
     krv::scr_spaces(static_cast<int16_t>(out_margin), to_screen);
-    send_ctl(left, to_screen);
-    for (uint32_t i = 0; i < static_cast<uint32_t>(total_width) + 2; ++i) send_ctl(box_top, to_screen);
-    send_ctl(right, to_screen);
+    send_box(left, to_screen);
+    for (uint32_t i = 0; i < static_cast<uint32_t>(total_width) + 2; ++i) send_box(box_top, to_screen);
+    send_box(right, to_screen);
     krv::scr_newline(to_screen);
 }
 
@@ -146,14 +146,14 @@ const ListingKind cover_listing_kind = {
 };
 
 void cover_side_left(uint16_t to_screen) {
-    send_ctl(box_side, to_screen);
+    send_box(box_side, to_screen);
     krv::scr_spaces(1, to_screen);
 }
 
 void cover_side_right(uint16_t length, uint16_t to_screen) {
     const int32_t blanks = static_cast<int32_t>(total_width) + 1 - length;
     if (blanks > 0) krv::scr_spaces(static_cast<int16_t>(blanks), to_screen);
-    send_ctl(box_side, to_screen);
+    send_box(box_side, to_screen);
 }
 
 void disk_summary(uint16_t disk, int line, char* out, size_t size) {

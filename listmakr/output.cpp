@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/printer.h"
+#include "platform/text_files.h"
 
 namespace listmakr {
 
@@ -40,16 +41,28 @@ namespace {
 // The stream select_output opened (null: none, or the screen).
 FILE* open_stream = nullptr;
 bool open_is_printer = false;
+bool closed_printer = false;  // the stream closed last was the printer
 
 void close_open_stream(bool* failed) {
     if (open_stream == nullptr) return;
     const int r = open_is_printer ? plat::printer_close(open_stream) : plat::file_close(open_stream);
     if (r != 0 && failed != nullptr) *failed = true;
+    closed_printer = open_is_printer;
     open_stream = nullptr;
     open_is_printer = false;
 }
 
-void show_output_error(uint16_t flags) { krv::scr_message("Output error (full disk?)", flags); }
+// A write or close that failed. A printer command that failed says so
+// itself (its status, the command and its first line of errors), so the
+// printer stream is closed first to learn how the command ended.
+void show_output_error(uint16_t flags) {
+    if (open_is_printer) {
+        close_open_stream(nullptr);
+        krv::list_stream = stdout;
+    }
+    const std::string failure = closed_printer ? plat::printer_failure() : std::string();
+    krv::scr_message(failure.empty() ? "Output error (full disk?)" : failure.c_str(), flags);
+}
 
 // True (after a message naming the file) when name resolves to a file the
 // program works from: the catalog in memory, the configuration file or the
@@ -269,7 +282,7 @@ uint16_t select_output(uint16_t force_screen, uint16_t screen_window, uint16_t a
     if (fp == nullptr) {
         krv::list_stream = stdout;
         std::string text = "Unable to open ";
-        text += name != nullptr ? name : "PRN";
+        text += name != nullptr ? name : plat::printer_name();
         text += " for output";
         krv::scr_message(text.c_str(), 0);
         std::free(name);
@@ -278,7 +291,9 @@ uint16_t select_output(uint16_t force_screen, uint16_t screen_window, uint16_t a
     }
     plat::file_set_buffer(fp, plat::OUTPUT_BUFFER_BYTES);
     open_stream = fp;
+    closed_printer = false;
     krv::list_stream = fp;
+    krv::list_utf8 = plat::text_files_utf8() ? 1 : 0;
     std::clearerr(krv::list_stream);
     krv::break_request = 0;
     std::free(name);
@@ -342,10 +357,19 @@ void header_done(uint16_t* lines_used, uint16_t to_screen, uint16_t after_title)
     if (after_title) krv::scr_spaces(static_cast<int16_t>(out_margin), 0);
 }
 
-void send_ctl(const uint8_t* s, uint16_t to_screen) {
+void send_box(const uint8_t* s, uint16_t to_screen) {
     if (s == nullptr) return;
     const uint8_t n = s[0] > CTL_MAX ? CTL_MAX : s[0];
     for (uint8_t i = 1; i <= n; ++i) krv::scr_putc(static_cast<char>(s[i]), to_screen);
+}
+
+void send_ctl(const uint8_t* s, uint16_t to_screen) {
+    if (s == nullptr || to_screen) {
+        send_box(s, to_screen);
+        return;
+    }
+    const uint8_t n = s[0] > CTL_MAX ? CTL_MAX : s[0];
+    krv::list_write_raw(reinterpret_cast<const char*>(s + 1), n);
 }
 
 void ready_printer() {

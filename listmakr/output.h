@@ -62,8 +62,12 @@ void header_done(uint16_t* lines_used, uint16_t to_screen, uint16_t after_title)
 // margin. Nothing on the screen.
 void end_previous_page(uint16_t first_page, uint16_t rest_lines, uint16_t to_screen);
 
-// Writes the bytes of a counted string (length byte 0-50, then the bytes).
+// Writes the bytes of a counted string (length byte 0-50, then the bytes):
+// a printer control string, which reaches a file or the printer unchanged.
 void send_ctl(const uint8_t* s, uint16_t to_screen);
+// The same for a string that is drawn text (a cover's box), which a file
+// or the printer gets in its character set like every other text.
+void send_box(const uint8_t* s, uint16_t to_screen);
 
 // "Ready printer" on the last row, then the prompt is cleared.
 void ready_printer();

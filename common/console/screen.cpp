@@ -18,6 +18,7 @@
 #include "console/keys.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
+#include "platform/text_files.h"
 #include "platform/video.h"
 
 namespace krv {
@@ -53,6 +54,7 @@ uint16_t cga_mode_off = 0x01;
 uint16_t last_role = ROLE_NORMAL;
 char* num_buf = num_buf_store;
 FILE* list_stream = stdout;
+uint16_t list_utf8 = 1;
 uint16_t menu_drawn = 0;
 uint16_t menu_bottom = 0;
 
@@ -276,6 +278,15 @@ int16_t put_number(const char* digits, int16_t width, uint16_t to_screen) {
 }  // namespace
 
 void list_write(const char* s, size_t n) {
+    if (n == 0) return;
+    if (list_stream == stdout || list_stream == nullptr) {
+        plat::stdout_write(s, n);
+    } else {
+        plat::write_text(list_stream, s, n, list_utf8 != 0);
+    }
+}
+
+void list_write_raw(const char* s, size_t n) {
     if (n == 0) return;
     if (list_stream == stdout || list_stream == nullptr) {
         plat::stdout_write(s, n);

@@ -79,6 +79,10 @@ extern char* num_buf;
 // through the console layer (in a direct method it lands in the text
 // buffer at the cursor), any other stream is written with stdio.
 extern FILE* list_stream;
+// The character set of a list_stream that is a file or the printer: 1
+// UTF-8, 0 code page 437 (see platform/text_files.h); whoever opens the
+// stream sets it.
+extern uint16_t list_utf8;
 
 // Menu engine state, kept here because scr_clear and scr_make_room clear
 // menu_drawn: a menu is on screen; menu_bottom: the row below its frame.
@@ -165,5 +169,8 @@ void buf_insert_char(char* buf, char c, int16_t pos, int16_t len);
 // Used by the to_screen 0 paths; other listing code may use them too.
 void list_write(const char* s, size_t n);
 void list_puts(const char* s);
+// Bytes to a file or printer list_stream as they are, whatever list_utf8
+// says (printer control strings); standard output as list_write.
+void list_write_raw(const char* s, size_t n);
 
 }  // namespace krv

@@ -9,6 +9,7 @@
 // them instead (and review the difference).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "listmakr_fixtures.h"
+#include "platform/core/cp437.h"
 
 namespace {
 
@@ -42,6 +44,8 @@ struct PrinterDef {
     int cover_width = 54;
     int cover_length = 16;
     std::string advance = "\\F";
+    std::string side = "|", top = "-", upper_left = "/", upper_right = "\\\\",
+                lower_left = "\\\\", lower_right = "/";
 
     std::string text() const {
         auto field = [](const char* caption, const std::string& value) {
@@ -62,9 +66,9 @@ struct PrinterDef {
                number("label printable length", label_printable) +
                number("cover margin", cover_margin) + number("cover width", cover_width) +
                number("cover length", cover_length) + field("cover page advance", advance) +
-               field("box side", "|") + field("box top", "-") + field("box upper left", "/") +
-               field("box upper right", "\\\\") + field("box lower left", "\\\\") +
-               field("box lower right", "/");
+               field("box side", side) + field("box top", top) + field("box upper left", upper_left) +
+               field("box upper right", upper_right) + field("box lower left", lower_left) +
+               field("box lower right", lower_right);
     }
 };
 
@@ -1008,5 +1012,134 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PagerCase>& info) {
         return info.param.swap ? std::string("Swapped") : std::string("Plain");
     });
+
+// ---- Character set of text files ----
+
+const char* const kFrenchCatalog = R"(
+disk NICE total=362496 free=1000 date=1990-07-14
+id comment="Été à Nice"
+file PLAGE.JPG 5000 1990-07-14 10:00:00 comment="Été à Nice"
+file PORT.JPG 6000 1990-07-14 11:00:00 comment="Le port"
+disk PARIS total=362496 free=2000 date=1990-07-15
+file TOUR.JPG 7000 1990-07-15 12:00:00 comment="Été à Paris"
+)";
+
+const std::string kUtf8Note = "\xC3\x89t\xC3\xA9 \xC3\xA0 Nice";  // "Été à Nice"
+const std::string kCp437Note = "\x90t\x82 \x85 Nice";
+
+// UTF-8 text back to code page 437 ("?" for a character it lacks).
+std::string to_cp437(const std::string& utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        uint32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+        for (size_t k = 1; k < len && i + k < utf8.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        const int b = plat::cp437::from_unicode(cp);
+        out += b < 0 ? '?' : static_cast<char>(b);
+        i += len;
+    }
+    return out;
+}
+
+// Characters of UTF-8 text: every byte but the continuation bytes.
+size_t characters(const std::string& utf8) {
+    size_t n = 0;
+    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+}
+
+// What the files of one session hold: the volume listing with notes as an
+// export, as a disk file and on the printer, and a two-column listing of
+// the files with their comments.
+struct FrenchFiles {
+    std::string exported, volumes, printed, listing;
+};
+
+FrenchFiles french_files(const std::string& charset) {
+    DiskReports r;
+    FrenchFiles f;
+    EXPECT_TRUE(r.start(kFrenchCatalog, PrinterDef{}, {}, {"KRVPRN=" + (r.s.dir / "PRN.OUT"), charset}));
+    EXPECT_TRUE(r.volumes("u", true) && r.to_export("VOLS.CSV", ",", false) &&
+                r.done("Put quotes around all strings?"));
+    EXPECT_TRUE(r.volumes("u", true) && r.to_file("VOLS.TXT", true) &&
+                r.done("Do you want headers in disk file?"));
+    EXPECT_TRUE(r.volumes("u", true) && r.to_printer(false) && r.done("Output to Printer"));
+    EXPECT_TRUE(r.s.report("m", "multi-column listing") && r.s.to_disk(2, "LIST.TXT", true) &&
+                r.s.select("") && r.s.sort("") && r.s.back_at_menu());
+    EXPECT_TRUE(r.s.t.wait_until([&] { return !r.file("PRN.OUT").empty(); }, "the printer file"));
+    f.exported = r.file("VOLS.CSV");
+    f.volumes = r.file("VOLS.TXT");
+    f.printed = r.file("PRN.OUT");
+    f.listing = r.file("LIST.TXT");
+    return f;
+}
+
+// A comment with accents comes out as UTF-8 in every text file, and as
+// code page 437 with KRVCHARSET=CP437; apart from that the files are the
+// same, so every column stands where it stands in code page 437.
+TEST(TextFiles, Utf8ByDefaultCodePage437OnRequest) {
+    const FrenchFiles utf8 = french_files("KRVCHARSET");
+    const FrenchFiles cp437 = french_files("KRVCHARSET=CP437");
+    const std::pair<const std::string*, const std::string*> pairs[] = {
+        {&utf8.exported, &cp437.exported}, {&utf8.volumes, &cp437.volumes},
+        {&utf8.printed, &cp437.printed}, {&utf8.listing, &cp437.listing}};
+    for (const auto& [u, c] : pairs) {
+        EXPECT_NE(u->find(kUtf8Note), std::string::npos) << *u;
+        EXPECT_EQ(u->find(kCp437Note), std::string::npos) << *u;
+        EXPECT_NE(c->find(kCp437Note), std::string::npos) << *c;
+        EXPECT_EQ(to_cp437(*u), *c);
+    }
+    EXPECT_NE(utf8.exported.find(",N,," + kUtf8Note + "\n"), std::string::npos) << utf8.exported;
+}
+
+// A cover drawn with the code page 437 line-drawing characters: in UTF-8
+// its frame is those characters and every line of it is as many
+// characters wide.
+TEST(TextFiles, CoverFramesHoldInUtf8) {
+    PrinterDef def;
+    def.side = "179";
+    def.top = "196";
+    def.upper_left = "218";
+    def.upper_right = "191";
+    def.lower_left = "192";
+    def.lower_right = "217";
+    DiskReports r;
+    const std::string prn = r.s.dir / "PRN.OUT";
+    ASSERT_TRUE(r.start(kFrenchCatalog, def, cover_fields, {"KRVPRN=" + prn, "KRVCHARSET"}));
+    ASSERT_TRUE(r.s.report("c", "disk covers"));
+    r.s.t.type("1\r");
+    ASSERT_TRUE(r.to_printer(false));
+    ASSERT_TRUE(r.choose_disks(""));
+    ASSERT_TRUE(r.s.sort("", "0"));
+    ASSERT_TRUE(r.ready_printer(1));
+    ASSERT_TRUE(r.s.back_at_menu());
+    std::vector<std::string> framed;  // the lines of the first cover's box
+    for (std::string line : lines_of(r.file("PRN.OUT"))) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // From the frame's left edge on (the first line begins with the
+        // cover's start control string and the margin).
+        const size_t edge = std::min({line.find("\u2502"), line.find("\u250C"), line.find("\u2514")});
+        if (edge == std::string::npos) continue;
+        framed.push_back(line.substr(edge));
+        if (line.find("\u2514") != std::string::npos) break;
+    }
+    ASSERT_EQ(framed.size(), 16u) << "cover length 16, the box included";
+    EXPECT_NE(framed.front().find("\u250C\u2500\u2500"), std::string::npos) << framed.front();
+    EXPECT_EQ(framed.front().substr(framed.front().size() - 3), "\u2510");
+    EXPECT_NE(framed.back().find("\u2514\u2500\u2500"), std::string::npos) << framed.back();
+    bool noted = false;
+    for (const std::string& line : framed) {
+        EXPECT_EQ(characters(line), characters(framed.front())) << line;
+        noted = noted || line.find(kUtf8Note) != std::string::npos;
+    }
+    EXPECT_TRUE(noted) << "the volume note in the cover's head";
+}
 
 }  // namespace

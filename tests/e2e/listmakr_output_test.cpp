@@ -73,6 +73,46 @@ TEST(Output, PrinterPipeAndReadyPrinterPauses) {
     EXPECT_NE(out.find("page   2\r\n"), std::string::npos);
 }
 
+// A printer command that talks on its standard output and error and then
+// fails: nothing of it reaches the screen, which stays as painted, and the
+// failure is reported with its status and the command.
+TEST(Output, FailingPrinterCommandLeavesTheScreenIntact) {
+    for (uint16_t method : {krv::METHOD_VGA, krv::METHOD_DOS}) {
+        Session s;
+        const std::string command = "echo request id is office-$((3+4)); cat >/dev/null; "
+                                    "echo 'lp: Error - no such queue' >&2; exit 3";
+        ASSERT_TRUE(s.start(numbered_catalog(3), [method] {
+            short_pages();
+            krv::cur_method = method;
+        }, {"KRVPRN=|" + command}));
+        ASSERT_TRUE(s.report("m", "multi-column listing"));
+        s.t.type("1\r");
+        ASSERT_TRUE(s.t.wait_for("Output to Printer, Screen or Disk (P/S/D)? "));
+        s.t.type("p");
+        ASSERT_TRUE(all_unsorted(s));
+        ASSERT_TRUE(s.t.wait_for("Ready printer - hit any key"));
+        s.t.type(" ");
+        ASSERT_TRUE(s.t.wait_for("Printer command failed with status 3: echo request id"));
+        EXPECT_TRUE(s.t.wait_for("lp: Error - no such queue"));
+        EXPECT_EQ(s.t.output().find("request id is office-7"), std::string::npos);
+        EXPECT_EQ(s.t.screen().find("Output error (full disk?)"), std::string::npos);
+        s.t.type(" ");
+        ASSERT_TRUE(s.back_at_menu());
+        EXPECT_NE(s.t.row(1).find("Listmakr Main Menu"), std::string::npos) << "method " << method;
+        EXPECT_NE(s.t.row(5).find("Multi-column printing"), std::string::npos) << s.t.screen();
+    }
+}
+
+TEST(Output, UnopenablePrinterIsNamed) {
+    Session s;
+    ASSERT_TRUE(s.start(numbered_catalog(3), short_pages, {"KRVPRN=" + (s.dir / "no/prn")}));
+    ASSERT_TRUE(s.report("m", "multi-column listing"));
+    s.t.type("1\r");
+    ASSERT_TRUE(s.t.wait_for("Output to Printer, Screen or Disk (P/S/D)? "));
+    s.t.type("p");
+    ASSERT_TRUE(s.t.wait_for("Unable to open PRN (" + (s.dir / "no/prn") + ") for output"));
+}
+
 TEST(Output, ScreenListingEndsWithTheReturnPrompt) {
     Session s;
     ASSERT_TRUE(s.start(numbered_catalog(3), short_pages));

@@ -586,7 +586,7 @@ const char* default_printer_command() {
         if (j == std::string::npos) j = dirs.size();
         std::string dir = dirs.substr(i, j - i);
         if (dir.empty()) dir = ".";
-        if (access((dir + "/lp").c_str(), X_OK) == 0) return "|lp -o raw";
+        if (access((dir + "/lp").c_str(), X_OK) == 0) return "|lp";
         i = j + 1;
     }
     return nullptr;

@@ -1,0 +1,64 @@
+// Code page 437 text to the text files' character set (text_files.h): one
+// lookup per byte into the UTF-8 forms of the upper half, made once from
+// the glyph table of cp437.cpp.
+#include "platform/text_files.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "platform/core/cp437.h"
+#include "platform/files.h"
+
+namespace plat {
+namespace {
+
+struct Utf8Form {
+    char bytes[4];
+    size_t len;
+};
+
+// UTF-8 of the bytes 0x80 to 0xFF.
+struct UpperHalf {
+    Utf8Form form[128];
+    UpperHalf() {
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            std::string s;
+            cp437::append_utf8(s, cp437::glyph(static_cast<uint8_t>(b)));
+            Utf8Form& f = form[b - 0x80];
+            f.len = s.size() < sizeof f.bytes ? s.size() : sizeof f.bytes;
+            std::memcpy(f.bytes, s.data(), f.len);
+        }
+    }
+};
+
+const UpperHalf& upper_half() {
+    static const UpperHalf table;
+    return table;
+}
+
+}  // namespace
+
+bool text_files_utf8() {
+    const char* set = std::getenv("KRVCHARSET");
+    if (set == nullptr) return true;
+    return strcasecmp(set, "CP437") != 0 && std::strcmp(set, "437") != 0;
+}
+
+bool write_text(FILE* fp, const char* s, size_t n, bool utf8) {
+    if (!utf8) return stream_write(fp, s, n) == n;
+    const UpperHalf& table = upper_half();
+    size_t start = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) continue;
+        if (stream_write(fp, s + start, i - start) != i - start) return false;
+        const Utf8Form& f = table.form[b - 0x80];
+        if (stream_write(fp, f.bytes, f.len) != f.len) return false;
+        start = i + 1;
+    }
+    return stream_write(fp, s + start, n - start) == n - start;
+}
+
+}  // namespace plat
