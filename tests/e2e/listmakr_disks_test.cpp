@@ -187,6 +187,15 @@ public:
         return !pause || ready_printer(1);
     }
 
+    // Covers of every disk in columns columns to the printer, sorted by
+    // keys, the printer readied once; back at the menu.
+    bool covers_to_printer(const std::string& columns, const std::string& keys) {
+        if (!s.report("c", "disk covers")) return false;
+        s.t.type(columns + "\r");
+        return to_printer(false) && choose_disks("") && s.sort(keys, "0") && ready_printer(1) &&
+               s.back_at_menu();
+    }
+
     // Waits for the nth "Ready printer" of the run and answers it.
     bool ready_printer(size_t nth) {
         if (!s.t.wait_until([&] { return count_of(s.t.output(), "Ready printer") >= nth; },
@@ -552,13 +561,7 @@ TEST(Covers, ThreeDisksWithFormFeedAdvance) {
     DiskReports r;
     const std::string prn = r.s.dir / "PRN.OUT";
     ASSERT_TRUE(r.start(kCoverCatalog, PrinterDef{}, cover_fields, {"KRVPRN=" + prn}));
-    ASSERT_TRUE(r.s.report("c", "disk covers"));
-    r.s.t.type("2\r");
-    ASSERT_TRUE(r.to_printer(false));
-    ASSERT_TRUE(r.choose_disks(""));
-    ASSERT_TRUE(r.s.sort("-6", "0"));
-    ASSERT_TRUE(r.ready_printer(1));
-    ASSERT_TRUE(r.s.back_at_menu());
+    ASSERT_TRUE(r.covers_to_printer("2", "-6"));
     const std::string bytes = r.file("PRN.OUT");
     EXPECT_EQ(count_of(bytes, "\f"), 3u);
     EXPECT_EQ(count_of(bytes, "Ready printer"), 0u);
@@ -1113,13 +1116,7 @@ TEST(TextFiles, CoverFramesHoldInUtf8) {
     DiskReports r;
     const std::string prn = r.s.dir / "PRN.OUT";
     ASSERT_TRUE(r.start(kFrenchCatalog, def, cover_fields, {"KRVPRN=" + prn, "KRVCHARSET"}));
-    ASSERT_TRUE(r.s.report("c", "disk covers"));
-    r.s.t.type("1\r");
-    ASSERT_TRUE(r.to_printer(false));
-    ASSERT_TRUE(r.choose_disks(""));
-    ASSERT_TRUE(r.s.sort("", "0"));
-    ASSERT_TRUE(r.ready_printer(1));
-    ASSERT_TRUE(r.s.back_at_menu());
+    ASSERT_TRUE(r.covers_to_printer("1", ""));
     std::vector<std::string> framed;  // the lines of the first cover's box
     for (std::string line : lines_of(r.file("PRN.OUT"))) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -15,6 +15,19 @@ using reports_test::short_pages;
 // Chooses every file, unsorted.
 bool all_unsorted(Session& s) { return s.select("") && s.sort(""); }
 
+// A one-column listing of every file to the printer, readied once.
+bool listing_to_printer(Session& s) {
+    if (!s.report("m", "multi-column listing")) return false;
+    s.t.type("1\r");
+    if (!s.t.wait_for("Output to Printer, Screen or Disk (P/S/D)? ")) return false;
+    s.t.type("p");
+    if (!all_unsorted(s)) return false;
+    // The printer is always readied once before a listing starts.
+    if (!s.t.wait_for("Ready printer - hit any key")) return false;
+    s.t.type(" ");
+    return true;
+}
+
 // A two-column listing of 40 files to LIST.TXT with headers, every file
 // chosen, at the sort-key prompt: the key typed next starts the listing.
 bool at_sort_prompt(Session& s) {
@@ -26,14 +39,7 @@ bool at_sort_prompt(Session& s) {
 TEST(Output, PrinterFileGetsDosLineEndsAndTheControlStrings) {
     Session s;
     ASSERT_TRUE(s.start(numbered_catalog(3), short_pages, {"KRVPRN=" + (s.dir / "PRN.OUT")}));
-    ASSERT_TRUE(s.report("m", "multi-column listing"));
-    s.t.type("1\r");
-    ASSERT_TRUE(s.t.wait_for("Output to Printer, Screen or Disk (P/S/D)? "));
-    s.t.type("p");
-    ASSERT_TRUE(all_unsorted(s));
-    // The printer is always readied once before a listing starts.
-    ASSERT_TRUE(s.t.wait_for("Ready printer - hit any key"));
-    s.t.type(" ");
+    ASSERT_TRUE(listing_to_printer(s));
     ASSERT_TRUE(s.back_at_menu());
     const std::string out = s.file("PRN.OUT");
     const std::string title = reports_test::title_line(1, 80);
@@ -85,13 +91,7 @@ TEST(Output, FailingPrinterCommandLeavesTheScreenIntact) {
             short_pages();
             krv::cur_method = method;
         }, {"KRVPRN=|" + command}));
-        ASSERT_TRUE(s.report("m", "multi-column listing"));
-        s.t.type("1\r");
-        ASSERT_TRUE(s.t.wait_for("Output to Printer, Screen or Disk (P/S/D)? "));
-        s.t.type("p");
-        ASSERT_TRUE(all_unsorted(s));
-        ASSERT_TRUE(s.t.wait_for("Ready printer - hit any key"));
-        s.t.type(" ");
+        ASSERT_TRUE(listing_to_printer(s));
         ASSERT_TRUE(s.t.wait_for("Printer command failed with status 3: echo request id"));
         EXPECT_TRUE(s.t.wait_for("lp: Error - no such queue"));
         EXPECT_EQ(s.t.output().find("request id is office-7"), std::string::npos);
