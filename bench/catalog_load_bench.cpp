@@ -1,175 +1,133 @@
-// Loading a catalog of 65535 files, each with a comment and a category
-// (written with the catalog record writers, as krvcat writes it), against
-// reading the same file's bytes into memory. Each load starts from an
-// empty catalog (the release of the previous one is not timed). Both run
-// in the same process;
-// the summary prints load time / raw read time. Goal: at most 3.
-#include <benchmark/benchmark.h>
-
-#include "bench_catalog.h"
-#include "best_time.h"
+// Loading a catalog of 65535 files (bench_catalog.h) in a fresh process,
+// against reading the same file's bytes into fresh memory the plain way
+// (one malloc as large as the file, one read), also in a fresh process of
+// its own: the memory a program starts with has never been touched, and
+// its first touch costs more than the copy of the bytes into it.
+//
+// The benchmark starts itself again for every measurement (--load FILE,
+// --read FILE); the new process times the work alone, from the open to
+// the close, and prints it. Rounds alternate the two; each figure is the
+// best of its rounds, since other work on the machine only ever adds to
+// one. Goal: the load at most 1.5 times the plain read.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
+#include "bench_catalog.h"
+#include "best_time.h"
 #include "catalog/catalog.h"
-#include "catalog/db_format.h"
-#include "catalog/text_store.h"
 #include "config/config_file.h"
-#include "config/config_record.h"
-#include "console/screen.h"
+#include "platform/memory.h"
 #include "platform/testing.h"
 
 namespace {
 
-constexpr uint32_t kFiles = 65535;
-constexpr uint16_t kDisks = 100;
-constexpr uint16_t kSubdirs = 1000;
+using Clock = std::chrono::steady_clock;
 
-const std::string& catalog_path() {
-    static const std::string path = [] {
-        const std::string p = scratch_name("load.dir");
-        FILE* fp = std::fopen(p.c_str(), "wb");
-        krv::write_db_header(fp, "5.05", kDisks, kSubdirs, kFiles);
-        for (uint16_t d = 0; d < kDisks; ++d) {
-            krv::DiskEntry e{};
-            std::snprintf(e.label, sizeof e.label, "VOLUME_%04u", d);
-            e.total_bytes = 1457664;
-            e.file_count = static_cast<uint16_t>(kFiles / kDisks);
-            krv::write_disk(fp, e);
-        }
-        krv::write_subdir(fp, 0, "Root");
-        for (uint16_t s = 1; s < kSubdirs; ++s) {
-            char name[64];
-            std::snprintf(name, sizeof name, "\\PROJECTS\\GROUP%03u\\SUB%u", s / 10, s);
-            krv::write_subdir(fp, static_cast<uint16_t>(s * kDisks / kSubdirs), name);
-        }
-        for (uint32_t i = 0; i < kFiles; ++i) {
-            krv::FileEntry f{};
-            std::snprintf(f.name, sizeof f.name, "F%07u", i);
-            std::strcpy(f.ext, "DOC");
-            f.size = i * 37;
-            f.date = 0x155F;
-            uint16_t sub = static_cast<uint16_t>(static_cast<uint64_t>(i) * kSubdirs / kFiles);
-            f.disk = static_cast<uint16_t>(sub * kDisks / kSubdirs);
-            f.dir = sub;
-            char comment[64], category[32];
-            std::snprintf(comment, sizeof comment, "Comment of file number %u, kept in the catalog", i);
-            std::snprintf(category, sizeof category, "category %u", i % 17);
-            krv::write_file(fp, f, comment, category);
-        }
-        std::fclose(fp);
-        return p;
-    }();
-    return path;
+double seconds_since(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-void setup_catalog() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    size_bench_catalog(kDisks, kSubdirs);
-    krv::set_file_name(&krv::db_name, catalog_path().c_str());
-}
-
-void load_catalog() {
+// The load as LISTMAKR's start makes it, into tables sized for the file.
+double load_once(const char* path) {
+    size_bench_catalog(kBenchDisks, kBenchSubdirs);
+    krv::set_file_name(&krv::db_name, path);
     krv::load_without_prompt = 1;
     const uint16_t zero = 0;
+    const Clock::time_point t0 = Clock::now();
     krv::getkrv(&zero);
-    plat::testing::clear_stdout();
-    if (krv::n_files != kFiles) std::abort();
+    const double took = seconds_since(t0);
+    if (krv::n_files != kBenchFiles) std::abort();
+    return took;
 }
 
-// The baseline: the file's bytes read into a block of memory of their own,
-// as the load puts them into blocks of its own.
-void read_raw() {
-    FILE* fp = std::fopen(catalog_path().c_str(), "rb");
-    std::fseek(fp, 0, SEEK_END);
-    long n = std::ftell(fp);
-    std::fseek(fp, 0, SEEK_SET);
-    char* buf = static_cast<char*>(std::malloc(static_cast<size_t>(n)));
-    if (std::fread(buf, 1, static_cast<size_t>(n), fp) != static_cast<size_t>(n)) std::abort();
-    std::fclose(fp);
-    benchmark::DoNotOptimize(buf);
+// The plain way: the file's size, a block of memory as large, one read.
+double read_once(const char* path) {
+    const Clock::time_point t0 = Clock::now();
+    const int fd = open(path, O_RDONLY);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) std::abort();
+    const size_t n = static_cast<size_t>(st.st_size);
+    char* buf = static_cast<char*>(std::malloc(n));
+    if (!buf || read(fd, buf, n) != static_cast<ssize_t>(n)) std::abort();
+    close(fd);
+    const double took = seconds_since(t0);
+    // The bytes are used, as the load uses them.
+    unsigned sum = 0;
+    for (size_t i = 0; i < n; i += 4096) sum += static_cast<unsigned char>(buf[i]);
+    benchmark::DoNotOptimize(sum);
     std::free(buf);
+    return took;
 }
 
-// The catalog in memory is released before each timed load: the time of
-// a load into an empty catalog, as at program start.
-void release() {
-    krv::release_catalog_text();
-    krv::make_empty_catalog();
-    plat::testing::clear_stdout();
+// The same read into a block of the platform's large blocks (large pages
+// where the system has them), as the load reads the file.
+double read_large_once(const char* path) {
+    const Clock::time_point t0 = Clock::now();
+    const int fd = open(path, O_RDONLY);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) std::abort();
+    const size_t n = static_cast<size_t>(st.st_size);
+    char* buf = static_cast<char*>(plat::large_block_alloc(n));
+    if (!buf || read(fd, buf, n) != static_cast<ssize_t>(n)) std::abort();
+    close(fd);
+    const double took = seconds_since(t0);
+    plat::large_block_free(buf, n);
+    return took;
 }
 
-// The record reader alone, as the loader uses it (the file read into a
-// text store as large as the file, every text left in place) but without
-// the tables and the index checks: what the file format itself costs.
-void parse_only() {
-    FILE* fp = std::fopen(catalog_path().c_str(), "rb");
-    std::fseek(fp, 0, SEEK_END);
-    const long size = std::ftell(fp);
-    std::rewind(fp);
-    krv::TextStore store;
-    {
-        krv::DbReader in(fp, &store, static_cast<size_t>(size));
-        krv::DbHeader h;
-        if (in.read_header(&h)) std::abort();
-        krv::DiskEntry d;
-        for (uint32_t i = 0; i < h.n_disks; ++i) in.read_disk(&d);
-        uint16_t disk;
-        char* name;
-        for (uint32_t i = 0; i < h.n_subdirs; ++i) in.read_subdir_text(&disk, &name);
-        static krv::FileEntry files[kFiles];
-        if (in.read_file_table(files, h.n_files, false) != h.n_files) std::abort();
+// One measurement in a fresh process: this program, started again.
+double in_fresh_process(const char* self, const char* what, const std::string& path) {
+    const std::string command = std::string("'") + self + "' " + what + " '" + path + "'";
+    FILE* p = popen(command.c_str(), "r");
+    double took = -1;
+    if (!p || std::fscanf(p, "%lf", &took) != 1 || pclose(p) != 0 || took < 0) {
+        std::printf("%s failed\n", command.c_str());
+        std::exit(1);
     }
-    std::fclose(fp);
+    return took;
 }
-
-void BM_LoadCatalog(benchmark::State& state) {
-    setup_catalog();
-    for (auto _ : state) {
-        state.PauseTiming();
-        release();
-        state.ResumeTiming();
-        load_catalog();
-    }
-    state.SetItemsProcessed(state.iterations() * kFiles);
-}
-void BM_ReadBytes(benchmark::State& state) {
-    catalog_path();
-    for (auto _ : state) read_raw();
-}
-BENCHMARK(BM_LoadCatalog)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!run_registered_benchmarks(&argc, argv)) return 1;
-    setup_catalog();
-    // Nine runs of each in a row (so that each finds the memory it uses as
-    // it left it), three times over: a busy spell of the machine then
-    // seldom falls on one of them only.
-    double load = 1e9, raw = 1e9, parse = 1e9;
-    for (int turn = 0; turn < 3; ++turn) {
-        load = std::min(load, best_time(load_catalog, 9, release));
-        raw = std::min(raw, best_time(read_raw, 9));
-        parse = std::min(parse, best_time(parse_only, 9));
+    if (argc == 3 && std::strcmp(argv[1], "--load") == 0) {
+        const double took = load_once(argv[2]);
+        std::printf("%.9f\n", took);
+        return 0;
     }
-    std::printf("\nLoading %u files with comments and categories / reading the file's bytes"
-                " (best of 27 runs each):\n"
-                "  load %8.3f ms  read %8.3f ms  ratio %.2f (goal <= 3)\n"
-                "  of which the record reader alone %8.3f ms  ratio %.2f; the rest is the\n"
-                "  tables, the index checks and the messages\n",
-                static_cast<unsigned>(kFiles), load * 1e3, raw * 1e3, load / raw, parse * 1e3,
-                parse / raw);
-    std::remove(catalog_path().c_str());
+    if (argc == 3 && std::strcmp(argv[1], "--read") == 0) {
+        std::printf("%.9f\n", read_once(argv[2]));
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--read-large") == 0) {
+        std::printf("%.9f\n", read_large_once(argv[2]));
+        return 0;
+    }
+    const std::string path = scratch_name("load.dir");
+    write_bench_catalog(path);
+    constexpr int kRounds = 15;
+    double load = 1e9, raw = 1e9, large = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        load = std::min(load, in_fresh_process(argv[0], "--load", path));
+        raw = std::min(raw, in_fresh_process(argv[0], "--read", path));
+        large = std::min(large, in_fresh_process(argv[0], "--read-large", path));
+    }
+    struct stat st;
+    stat(path.c_str(), &st);
+    std::printf("\nLoading %u files (%.2f MB) in a fresh process / reading the file into fresh"
+                " memory\n(malloc and one read, a fresh process too; best of %d rounds each):\n"
+                "  load %8.3f ms  read %8.3f ms  ratio %.2f (goal <= 1.5)\n"
+                "  the same read into the large blocks the load reads into %8.3f ms\n",
+                static_cast<unsigned>(kBenchFiles), static_cast<double>(st.st_size) / 1e6, kRounds,
+                load * 1e3, raw * 1e3, load / raw, large * 1e3);
+    std::remove(path.c_str());
     return 0;
 }

@@ -4,10 +4,9 @@
 //
 // The loader reads straight into the tables through a DbReader over the
 // catalog's text store: the file's bytes land in one block as large as
-// the file (in several smaller ones when that cannot be had; a large block
-// is filled by read-ahead threads while the records at its front are
-// taken) and every text stays where it was read, zero-terminated in place
-// (catalog.h says who owns what).
+// the file (in several smaller ones when that cannot be had), in one read
+// after its first piece, and every text stays where it was read,
+// zero-terminated in place (catalog.h says who owns what).
 // Besides the subdirectory-disk check that only marks a catalog
 // inconsistent, every index is checked against the counts as it is read
 // (disk, subdirectory and archive indexes, an archive entry that precedes
@@ -71,12 +70,15 @@ char* copy_text(const char* s, size_t n) {
     return p;
 }
 
+// The size file_table was allocated with.
+size_t file_table_bytes = 0;
+
 void free_tables() {
     if (cap_files > 0) release_catalog_text();
     free(sel_index);
     free(subdir_names);
     free(subdir_disks);
-    free(file_table);
+    plat::large_block_free(file_table, file_table_bytes);
     free(disk_table);
     sel_index = nullptr;
     subdir_names = nullptr;
@@ -92,7 +94,9 @@ void* table_block(uint32_t count, size_t size) { return calloc(count ? count : 1
 
 int allocate_tables() {
     uint32_t sel = cfg_max_files > cfg_max_disks ? cfg_max_files : cfg_max_disks;
-    file_table = static_cast<FileEntry*>(table_block(cfg_max_files, sizeof(FileEntry)));
+    // The file table is filled at once by a load: a large block.
+    file_table_bytes = static_cast<size_t>(cfg_max_files ? cfg_max_files : 1) * sizeof(FileEntry);
+    file_table = static_cast<FileEntry*>(plat::large_block_alloc(file_table_bytes));
     if (file_table) sel_index = static_cast<uint16_t*>(table_block(sel, sizeof(uint16_t)));
     if (sel_index) subdir_names = static_cast<char**>(table_block(cfg_max_subdirs, sizeof(char*)));
     if (subdir_names)
@@ -236,8 +240,7 @@ size_t read_block_size(FILE* fp) {
 }
 
 // The header and the three tables, read through a reader
-// that is gone when this returns (a large file is read by read-ahead
-// threads until then), so that the file can be closed.
+// that is gone when this returns, so that the file can be closed.
 Load read_database(FILE* fp, LoadState& st, DbHeader* h, int32_t* bad_disk) {
     DbReader in(fp, &catalog_texts, read_block_size(fp));
     if (!in.ok()) return Load::no_block;

@@ -10,13 +10,11 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "catalog/text_store.h"
-#include "platform/read_ahead.h"
 
 namespace krv {
 
@@ -151,9 +149,6 @@ constexpr size_t KEEP_SMALLEST_BLOCK = 1024;
 constexpr size_t KEEP_FIRST_BLOCK = 64 * 1024;
 constexpr size_t KEEP_LARGEST_BLOCK = 1024 * 1024;
 constexpr size_t KEEP_FIRST_READ = 64 * 1024;
-// A first block this large is read by read-ahead threads while its front
-// is used.
-constexpr size_t READ_AHEAD_SMALLEST = 1024 * 1024;
 
 // Characters before the line feed of the line at p, within [p, end), or
 // -1 when no line feed comes within DB_TEXT_MAX + 1 bytes (the line is too
@@ -365,46 +360,11 @@ DbReader::DbReader(FILE* fp, TextStore* keep, size_t first_block) : fp_(fp), buf
 }
 
 DbReader::~DbReader() {
-    delete ahead_;
     if (!keep_) free(buf_);
-}
-
-// The rest of a large first block, read by read-ahead threads from
-// ahead_from_ on once the first piece is in. While they read, the bytes in
-// end SLACK short of what they have read, so that a look past the end
-// (line_length) never meets bytes they are writing.
-void DbReader::start_read_ahead() {
-    if (end_ < SLACK) return;
-    ahead_ = new (std::nothrow) plat::ReadAhead(fp_, buf_ + end_, size_ - end_);
-    if (ahead_ && !ahead_->running()) {
-        delete ahead_;
-        ahead_ = nullptr;
-    }
-    if (!ahead_) return;
-    ahead_from_ = end_;
-    end_ -= SLACK;
-}
-
-// Once the reading has ended, everything read is in and the usual reads
-// take over: the file may have grown since its size was taken.
-bool DbReader::fill_from_read_ahead() {
-    bool ended;
-    const size_t in = ahead_->wait_beyond(end_ + SLACK - ahead_from_, &ended);
-    if (!ended) {
-        end_ = ahead_from_ + in - SLACK;  // more than before
-        return true;
-    }
-    delete ahead_;
-    ahead_ = nullptr;
-    const size_t was = end_;
-    end_ = ahead_from_ + in;
-    memset(buf_ + end_, 0, SLACK);
-    return end_ > was || fill();
 }
 
 bool DbReader::fill() {
     if (!buf_ || !fp_) return false;
-    if (ahead_) return fill_from_read_ahead();
     const size_t rest = end_ - pos_;
     if (keep_) {
         // Bytes once read never move: a full block is followed by a new,
@@ -437,11 +397,6 @@ bool DbReader::fill() {
     const size_t got = fread(buf_ + end_, 1, want, fp_);
     end_ += got;
     memset(buf_ + end_, 0, SLACK);  // what line_end may look at is never stale
-    // The first piece of a large first block is in (a later read into the
-    // first block fills it to its end): the rest is read ahead.
-    if (keep_ && base_ == 0 && end_ == got && got == want && end_ < size_ &&
-        size_ >= READ_AHEAD_SMALLEST)
-        start_read_ahead();
     return got > 0;
 }
 

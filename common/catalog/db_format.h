@@ -40,10 +40,6 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace plat {
-class ReadAhead;
-}
-
 namespace krv {
 
 class TextStore;
@@ -165,9 +161,6 @@ public:
     // first_block bytes when they can be had (the loader asks for the
     // file's size, so that a catalog lands in one block), the others 64 KB
     // doubling up to 1 MB. ok() is false when no first block could be had.
-    // A first block of 1 MB or more is read, after its first piece, by
-    // the platform's read-ahead threads while the records at its front
-    // are taken: until the reader is gone, nothing else may use fp, and
     // keep must outlive the reader.
     DbReader(FILE* fp, TextStore* keep, size_t first_block = 0);
     ~DbReader();
@@ -227,8 +220,6 @@ private:
     // read_text_line; zero_allowed lets zero bytes into the text.
     int read_line(char* out, size_t max, uint16_t* len, bool zero_allowed);
     bool fill();  // false at end of file or error
-    void start_read_ahead();
-    bool fill_from_read_ahead();
     // At least n bytes in the buffer, unless the file ends first.
     void ensure(size_t n);
     FILE* fp_;
@@ -239,8 +230,6 @@ private:
     uint64_t base_ = 0;  // bytes consumed before buf_[0]
     TextStore* keep_ = nullptr;
     bool out_of_memory_ = false;
-    plat::ReadAhead* ahead_ = nullptr;  // the threads reading the first block, while they run
-    size_t ahead_from_ = 0;              // where in buf_ it began
 };
 
 // ---- Writing ----

@@ -5,27 +5,19 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/memory.h"
+
 namespace krv {
 
 namespace {
 
-// A large block starts on a page: the file's bytes are copied into it from
-// the system's page-aligned cache, and that copy is several times slower
-// when the two are a few bytes apart within a page (as a large malloc
-// block, 16 bytes into its page, would be). The block is taken from
-// malloc a page longer and begins at the first page boundary in it.
-constexpr uintptr_t PAGE = 4096;
-constexpr size_t PAGE_ALIGNED_FROM = 64 * 1024;
-
-char* page_start(char* raw, size_t size) {
-    if (size < PAGE_ALIGNED_FROM) return raw;
-    const uintptr_t at = reinterpret_cast<uintptr_t>(raw);
-    return raw + ((PAGE - at % PAGE) % PAGE);
-}
-
-size_t allocation_size(size_t size) {
-    return size < PAGE_ALIGNED_FROM ? (size ? size : 1) : size + PAGE;
-}
+// A large block comes from the platform's large blocks: on pages of its
+// own (the file's bytes are copied into it from the system's page-aligned
+// cache, and that copy is several times slower when the two are a few
+// bytes apart within a page, as a large malloc block would be), on large
+// pages where the system has them, so that a catalog read into fresh
+// memory costs little more than the read.
+constexpr size_t LARGE_FROM = 64 * 1024;
 
 }  // namespace
 
@@ -37,9 +29,10 @@ unsigned char* TextStore::new_block(size_t size) {
         blocks_ = grown;
         slots_ = slots;
     }
-    char* raw = static_cast<char*>(malloc(allocation_size(size)));
-    if (!raw) return nullptr;
-    char* start = page_start(raw, size);
+    const bool large = size >= LARGE_FROM;
+    char* const start = static_cast<char*>(large ? plat::large_block_alloc(size)
+                                                 : malloc(size ? size : 1));
+    if (!start) return nullptr;
     // Keep the blocks in address order for contains().
     size_t at = count_;
     std::less<const char*> before;
@@ -47,7 +40,7 @@ unsigned char* TextStore::new_block(size_t size) {
         blocks_[at] = blocks_[at - 1];
         --at;
     }
-    blocks_[at] = {start, size, raw};
+    blocks_[at] = {start, size, large};
     ++count_;
     return reinterpret_cast<unsigned char*>(start);
 }
@@ -69,7 +62,10 @@ bool TextStore::contains(const char* p) const {
 }
 
 void TextStore::release() {
-    for (size_t i = 0; i < count_; ++i) free(blocks_[i].raw);
+    for (size_t i = 0; i < count_; ++i) {
+        if (blocks_[i].large) plat::large_block_free(blocks_[i].start, blocks_[i].size);
+        else free(blocks_[i].start);
+    }
     free(blocks_);
     blocks_ = nullptr;
     count_ = slots_ = 0;

@@ -40,7 +40,7 @@ private:
     struct Block {
         char* start;
         size_t size;
-        char* raw;  // what malloc gave (start may lie a little further in)
+        bool large;  // from plat::large_block_alloc, else from malloc
     };
     Block* blocks_ = nullptr;  // in address order
     size_t count_ = 0;

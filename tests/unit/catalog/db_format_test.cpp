@@ -616,7 +616,7 @@ TableRead read_table(const std::string& bytes, uint32_t n, size_t first_block) {
     return r;
 }
 
-TEST(DbFormat, LargeFilesReadAheadGiveTheSameTable) {
+TEST(DbFormat, LargeFilesReadInOneBlockGiveTheSameTable) {
     const uint32_t n = 24000;
     std::string s;
     std::mt19937 rng(11);
@@ -653,7 +653,7 @@ TEST(DbFormat, LargeFilesReadAheadGiveTheSameTable) {
         EXPECT_EQ(a.got, b.got) << round;
         EXPECT_EQ(a.rows, b.rows) << round;
     }
-    // A reader that goes after a few entries stops its threads.
+    // A reader over a large block that goes after a few entries.
     FILE* fp = temp_file(s);
     TextStore store;
     FileEntry few[3];
