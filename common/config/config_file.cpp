@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "config/config_menus.h"
 #include "config/config_record.h"
 #include "console/dates.h"
 #include "console/drive_check.h"
@@ -90,6 +91,9 @@ void bring_word_into_range(uint16_t* w) {
         if (*w > 1) *w = 0;
     } else if (w == &cfg_date_style) {
         if (*w > 3) *w = 0;
+    } else if (*w > setting_limit(w)) {
+        // A number is kept to what its menu field shows.
+        *w = setting_limit(w);
     }
 }
 

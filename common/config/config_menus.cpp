@@ -15,6 +15,8 @@
 // - Value widths of 1 on yes/no items only place the field.
 #include "config/config_menus.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <iterator>
 
 #include "catalog/catalog.h"
@@ -204,5 +206,19 @@ static_assert(std::size(printer_config_menu) == 9 && std::size(size_limits_menu)
               std::size(video_config_menu) == 11 && std::size(defaults_config_menu) == 4 &&
               std::size(fields_config_menu) == 13 && std::size(format_config_menu) == 15 &&
               std::size(primary_config_menu) == 13);
+
+uint16_t setting_limit(const uint16_t* word) {
+    for (const menu_item* menu : {primary_config_menu, printer_config_menu, size_limits_menu,
+                                  indexing_config_menu, screen_config_menu, video_config_menu,
+                                  defaults_config_menu, fields_config_menu, format_config_menu}) {
+        for (int i = 1, n = menu_length(menu); i < n; ++i) {
+            const menu_item& item = menu[i];
+            if (item.kind >= kind_number_2 && item.kind <= kind_size_limit &&
+                item.target.data == word)
+                return number_item_limit(&item);
+        }
+    }
+    return UINT16_MAX;
+}
 
 }  // namespace krv

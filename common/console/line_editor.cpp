@@ -246,7 +246,8 @@ bool read_number(int64_t* value, int16_t width) {
     number_error = 0;
     if (width < 0) width = 0;
     std::vector<char> text(static_cast<size_t>(width) + 1, 0);
-    edit_line(width, -1, 0, text.data(), EDIT_PROMPT);
+    // Esc cancels: whatever was typed, no number.
+    if (edit_line(width, -1, 0, text.data(), EDIT_PROMPT) == KEY_ESC) return false;
     // Blanks, an optional sign and digits, as "%ld" reads them.
     char* end = nullptr;
     const long long v = std::strtoll(text.data(), &end, 10);

@@ -52,14 +52,14 @@ void show_insert_state(uint16_t on, int16_t col, int16_t row);
 char* getname(int16_t len, uint16_t upper, const char* dflt);
 
 // Reads a number of at most width characters at the cursor. Returns it, or
-// dflt for an empty answer or one that is not a number (then number_error
-// is set and the alarm sounded).
+// dflt for an empty answer, after Esc (edit_aborted set), or for one that
+// is not a number (then number_error is set and the alarm sounded).
 int32_t get_number(int32_t dflt, int16_t width);
 
 // Reads a number of at most width characters at the cursor as get_number
 // does, without narrowing it to 32 bits: true with *value set when a
-// number was typed; false for an empty answer or one that is not a number
-// (then number_error is set and the alarm sounded).
+// number was typed; false for an empty answer, after Esc, or for one that
+// is not a number (then number_error is set and the alarm sounded).
 bool read_number(int64_t* value, int16_t width);
 
 }  // namespace krv

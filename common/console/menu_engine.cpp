@@ -87,9 +87,17 @@ void draw_value(const menu_item* item) {
         case kind_number_2:
         case kind_number:
         case kind_size_limit: {
-            std::snprintf(text, sizeof text, "%*u", item->value_width,
-                          static_cast<unsigned>(*static_cast<const uint16_t*>(data)));
-            put_cells(col, row, static_cast<int>(std::strlen(text)), text);
+            // Right-aligned in the field; a value too wide for it (which
+            // neither the menu nor the configuration reader lets in) fills
+            // the field with stars instead of running past it.
+            const int width = item->value_width < sizeof text ? item->value_width : sizeof text - 1;
+            const int n = std::snprintf(text, sizeof text, "%*u", width,
+                                        static_cast<unsigned>(*static_cast<const uint16_t*>(data)));
+            if (n > width) {
+                std::memset(text, '*', static_cast<size_t>(width));
+                text[width] = 0;
+            }
+            put_cells(col, row, width, text);
             break;
         }
         case kind_string: {
@@ -139,11 +147,25 @@ int16_t edit_letter(menu_item* item) {
     return MENU_STAY;
 }
 
+// Esc and an empty answer keep the value; text that is not a number and a
+// number outside the item's values are refused.
 int16_t edit_number(menu_item* item) {
     auto* value = static_cast<uint16_t*>(item->target.data);
-    const int32_t v = get_number(*value, item->value_width);
-    if (number_error) return MENU_REFUSED;
-    *value = static_cast<uint16_t>(v);
+    if (below_menu_used) {  // an earlier refusal's message goes
+        menu_clear_below();
+        scr_goto(screen_col(item->value_col), item->row);
+    }
+    int64_t typed = 0;
+    const bool read = read_number(&typed, item->value_width);
+    if (!read) return number_error ? MENU_REFUSED : MENU_STAY;
+    const uint16_t limit = number_item_limit(item);
+    if (typed < 0 || typed > limit) {
+        char text[48];
+        std::snprintf(text, sizeof text, "Enter a number from 0 to %u", static_cast<unsigned>(limit));
+        scr_message(text, MSG_NO_ALARM | MSG_NO_WAIT);
+        return MENU_REFUSED;
+    }
+    *value = static_cast<uint16_t>(typed);
     return MENU_STAY;
 }
 
@@ -160,6 +182,12 @@ int16_t edit_string(menu_item* item) {
 }
 
 }  // namespace
+
+uint16_t number_item_limit(const menu_item* item) {
+    uint32_t limit = 0;
+    for (int i = 0; i < item->value_width && limit <= UINT16_MAX; ++i) limit = limit * 10 + 9;
+    return static_cast<uint16_t>(limit < UINT16_MAX ? limit : UINT16_MAX);
+}
 
 int menu_length(const menu_item* menu) {
     int n = 0;

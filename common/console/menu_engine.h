@@ -98,6 +98,11 @@ constexpr uint16_t* menu_word(int n) { return &menu_words[n < 0 ? 7 : n]; }
 // hook argument set (LISTMAKR's main menu); null: none.
 extern void (*menu_hook)();
 
+// The largest value a number item (kinds 2 to 4) takes: what its field of
+// value_width digits shows, at most 65535. Its values run from 0 to that;
+// a typed number outside them is refused with a message giving them.
+uint16_t number_item_limit(const menu_item* item);
+
 // Runs a menu until one of its items leaves it.
 void menu_run(menu_item* menu, int16_t with_hook);
 // Acts on one item; returns MENU_STAY, MENU_LEAVE, MENU_REDRAW or

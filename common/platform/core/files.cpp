@@ -64,10 +64,6 @@ std::string match_in_directory(const std::string& dir, const std::string& name) 
     return *std::min_element(found.begin(), found.end());
 }
 
-// Program names are code page 437 bytes, host names UTF-8: a byte above
-// 0x7F that is not part of a valid UTF-8 character (a typed "é" is the
-// single byte 0x82) becomes the UTF-8 of its glyph; valid UTF-8, such as a
-// host path the program was given, passes unchanged.
 // The length of the valid UTF-8 character at s[i] (its code point in *cp),
 // or 0 when the bytes there are not one.
 size_t utf8_char(const std::string& s, size_t i, uint32_t* cp) {
@@ -85,6 +81,10 @@ size_t utf8_char(const std::string& s, size_t i, uint32_t* cp) {
     return len;
 }
 
+// Program names are code page 437 bytes, host names UTF-8: a byte above
+// 0x7F that is not part of a valid UTF-8 character (a typed "é" is the
+// single byte 0x82) becomes the UTF-8 of its glyph; valid UTF-8, such as a
+// host path the program was given, passes unchanged.
 std::string to_host_bytes(const std::string& s) {
     std::string out;
     for (size_t i = 0; i < s.size();) {

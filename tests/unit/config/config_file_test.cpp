@@ -270,6 +270,32 @@ TEST_F(ConfigFile, WordsThatIndexTablesAreBroughtIntoRange) {
     }
 }
 
+// A number setting is kept to what its menu field shows.
+TEST_F(ConfigFile, NumbersAreBroughtIntoTheirFieldsRange) {
+    std::string bytes = write_default();
+    const struct {
+        int word;  // 1-based
+        uint16_t* target;
+        uint16_t stored;
+        uint16_t read;
+    } cases[] = {
+        {11, &cfg_paper_length, 65531, 999},  // three digits
+        {16, &cfg_paper_width, 999, 999},
+        {5, &cfg_width_comment, 300, 99},  // two digits
+        {20, &cfg_width_subdir, 99, 99},
+        {15, &cfg_mouse_sensitivity, 1000, 999},
+        {23, &size_call_ax, 65535, 65535},  // five digits
+        {13, &cfg_max_files, 65535, 65535},
+    };
+    for (const auto& c : cases) {
+        bytes[kWords + (c.word - 1) * 3 + 1] = static_cast<char>(c.stored & 0xFF);
+        bytes[kWords + (c.word - 1) * 3 + 2] = static_cast<char>(c.stored >> 8);
+    }
+    spit(file(), bytes);
+    ASSERT_EQ(read(), 0);
+    for (const auto& c : cases) EXPECT_EQ(*c.target, c.read) << "word " << c.word;
+}
+
 TEST_F(ConfigFile, AScreenSizeTheDisplayRefusesLeavesAUsableScreen) {
     std::string bytes = write_default();
     auto put_word = [&](int n, uint16_t v) {

@@ -323,6 +323,7 @@ TEST_F(LineEditorTest, GetNumberResultsAndFlags) {
         {"12a\r", 12, 0, 0},
         {"1234\r", 123, 0, 1},  // the fourth digit does not fit
         {" \r", 5, 1, 1},
+        {"42\x1b", 5, 0, 0},  // Esc cancels what was typed
     };
     for (const auto& c : cases) {
         plat::testing::clear_stdout();

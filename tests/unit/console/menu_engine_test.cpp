@@ -221,6 +221,67 @@ TEST_F(MenuEngineTest, RefusedNumberKeepsValueAndSelection) {
     EXPECT_EQ(current(), 3);
 }
 
+// A number item takes 0 to what its field shows (four digits here): a
+// number outside that is refused with the range, Esc keeps the value, and
+// the value is drawn right-aligned inside the field.
+TEST_F(MenuEngineTest, NumberOutsideItsFieldIsRefusedAndEscKeepsTheValue) {
+    const struct {
+        const char* name;
+        std::string keys;  // after the hot key, up to the menu's R
+        uint16_t expect;
+        bool refused;
+        const char* drawn;
+    } cases[] = {
+        {"a negative number", "-5\r", 12, true, "  12"},
+        {"the largest", "9999\r", 9999, false, "9999"},
+        {"zero", "0\r", 0, false, "   0"},
+        {"blank", "\r", 12, false, "  12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        number = 12;
+        test_menu[0].current = 1;
+        run("N" + c.keys + "R");
+        EXPECT_EQ(number, c.expect);
+        EXPECT_EQ(row_text(15).find("Enter a number from 0 to 9999") != std::string::npos,
+                  c.refused);
+        EXPECT_EQ(cells(3, 50, 5), std::string(c.drawn) + " ");
+    }
+    // Esc after digits: the old value, no message.
+    number = 12;
+    push_input("N7");
+    press_esc();
+    run("R");
+    EXPECT_EQ(number, 12);
+    EXPECT_EQ(cells(3, 50, 4), "  12");
+    EXPECT_EQ(beeps(), 0);
+    // The refusal's message goes when the number is edited again.
+    run("N-1\rN34\rR");
+    EXPECT_EQ(number, 34);
+    EXPECT_EQ(row_text(15).find("Enter a number from"), std::string::npos);
+}
+
+TEST_F(MenuEngineTest, NumberItemLimitIsWhatItsFieldShows) {
+    const struct {
+        int16_t width;
+        uint16_t limit;
+    } cases[] = {{1, 9}, {2, 99}, {3, 999}, {4, 9999}, {5, 65535}, {6, 65535}};
+    for (const auto& c : cases) {
+        menu_item item = test_menu[1];
+        item.value_width = c.width;
+        EXPECT_EQ(number_item_limit(&item), c.limit) << c.width;
+    }
+}
+
+// A value wider than its field (set by a program, not the menu) fills the
+// field with stars and leaves the frame alone.
+TEST_F(MenuEngineTest, ValueTooWideForItsFieldStaysInside) {
+    number = 65531;
+    run("R");
+    EXPECT_EQ(cells(3, 50, 5), "**** ");
+    EXPECT_EQ(cells(3, 60, 1), "\xBA");
+}
+
 TEST_F(MenuEngineTest, SpaceTogglesYesNoAndMovesDownSpaceOnSubmenuStays) {
     test_menu[0].current = 2;
     run(" R");
