@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "config/config_file.h"
@@ -14,10 +15,12 @@
 #include "console/keys.h"
 #include "console/line_editor.h"
 #include "console/macros.h"
+#include "console/output_file.h"
 #include "console/screen.h"
 #include "console/startup.h"
 #include "halver.h"
 #include "platform/files.h"
+#include "platform/safe_write.h"
 #include "platform/terminal.h"
 
 namespace halver {
@@ -35,6 +38,8 @@ constexpr char RELEASE1_TEXT[] =
 
 // The two output names, each a block of FILE_NAME_MAX + 1 bytes.
 char out_name[2][FILE_NAME_MAX + 1];
+// The two outputs: each takes its name only once it is complete.
+std::optional<plat::SafeWrite> out_file[2];
 
 [[noreturn]] void leave(int status) {
     display_restore();
@@ -129,26 +134,27 @@ FILE* open_input(DbReader** reader, DbHeader* h) {
     return in;
 }
 
-// Output number n + 1, created empty. Neither output may be the
-// input, nor the second the first.
+// Output number n + 1, its new file created beside the name. Neither
+// output may be the input, nor the second the first.
 FILE* open_output(int n, const char* input_name) {
     snprintf(num_buf, NUM_BUF_SIZE, "\nEnter/edit name for output database number %d:\n", n + 1);
     scr_puts(num_buf);
     edit_line(FILE_NAME_MAX, -1, -1, out_name[n], EDIT_FILE_NAME);
     if (edit_aborted) leave(1);
     strip_trailing_blanks(out_name[n]);
-    if (plat::same_file(out_name[n], input_name)) {
+    if (plat::same_file_name(out_name[n], input_name)) {
         snprintf(num_buf, NUM_BUF_SIZE, "The input database cannot be an output: %s\n",
                  out_name[n]);
         fail(num_buf);
     }
-    if (n == 1 && plat::same_file(out_name[1], out_name[0])) {
+    if (n == 1 && plat::same_file_name(out_name[1], out_name[0])) {
         snprintf(num_buf, NUM_BUF_SIZE, "The two outputs must be different files: %s\n",
                  out_name[1]);
         fail(num_buf);
     }
     if (check_new_file(out_name[n])) leave(1);
-    FILE* out = plat::file_open(out_name[n], "w+b");
+    out_file[n].emplace(plat::host_path(out_name[n]));
+    FILE* out = open_output_file(*out_file[n], out_name[n], MSG_NO_ALARM | MSG_NO_WAIT);
     if (!out) fail("Can't open output file\n");
     plat::file_set_buffer(out, plat::OUTPUT_BUFFER_BYTES);
     return out;
@@ -188,10 +194,9 @@ int run(int argc, char** argv) {
 
     if (mark_volumes() == MarkResult::abort) {
         scr_clear();
-        scr_message("\nAborting, zero-byte output files have already been created\n",
-                    ERROR_FLAGS);
-        plat::file_close(out[0]);
-        plat::file_close(out[1]);
+        out_file[0]->abandon();
+        out_file[1]->abandon();
+        scr_message("\nAborting, no output file has been written\n", ERROR_FLAGS);
         leave(1);
     }
 
@@ -212,10 +217,21 @@ int run(int argc, char** argv) {
             fail("Not enough memory\n");
     }
     int status = 0;
-    for (FILE* fp : out) {
-        if (plat::file_close(fp) != 0) {
-            scr_message("\nError closing output file\n", ERROR_FLAGS);
-            status = 1;
+    for (std::optional<plat::SafeWrite>& o : out_file) {
+        switch (place_output_file(*o, out_name[&o - out_file], ERROR_FLAGS)) {
+            case OutputEnd::placed:
+                break;
+            case OutputEnd::write_error:
+                scr_message("\nError writing output file\n", ERROR_FLAGS);
+                status = 1;
+                break;
+            case OutputEnd::close_error:
+                scr_message("\nError closing output file\n", ERROR_FLAGS);
+                status = 1;
+                break;
+            case OutputEnd::not_placed:
+                status = 1;
+                break;
         }
     }
     delete reader;

@@ -22,14 +22,24 @@
 #include "platform/clock.h"
 #include "platform/dirwalk.h"
 #include "platform/files.h"
+#include "platform/safe_write.h"
 #include "platform/terminal.h"
-#include "safe_write.h"
 #include "short_names.h"
 #include "volume_walk.h"
 
 namespace krvindex {
 
 namespace {
+
+// path with the extension of its last part (the text from its last dot,
+// unless that dot begins the name) replaced by ext (".BAK").
+std::string with_extension(const std::string& path, const std::string& ext) {
+    size_t slash = path.rfind('/');
+    size_t start = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= start) return path + ext;
+    return path.substr(0, dot) + ext;
+}
 
 constexpr size_t kMaxDisks = 0x7FFF;  // disk indexes have 15 bits
 
@@ -291,7 +301,8 @@ int plan(const Options& o, const CatalogImage& cat, std::vector<Job>* jobs) {
 
 // The existing catalog, if there is one. Returns 1 (after saying why)
 // when it cannot be added to.
-int load_catalog(const std::string& path, const std::string& given, CatalogImage* cat) {
+int load_catalog(const std::string& path, const std::string& given, CatalogImage* cat,
+                 plat::FileStamp* stamp) {
     plat::DirItem item;
     std::string why;
     if (plat::path_item(path, &item, &why)) {
@@ -308,6 +319,7 @@ int load_catalog(const std::string& path, const std::string& given, CatalogImage
         say("cannot open %s: %s", given.c_str(), std::strerror(errno));
         return 1;
     }
+    *stamp = plat::stamp_of(fp, path);
     ReadResult r = read_catalog_image(fp, cat, &why);
     std::fclose(fp);
     if (r == ReadResult::not_catalog) {
@@ -319,6 +331,39 @@ int load_catalog(const std::string& path, const std::string& given, CatalogImage
         return 1;
     }
     return 0;
+}
+
+// Why the catalog was not written, and that it is as it was.
+std::string save_failure(const plat::SafeWrite& out, const std::string& given) {
+    using Failure = plat::SafeWrite::Failure;
+    switch (out.failure()) {
+        case Failure::not_regular:
+            return given + " is not a regular file";
+        case Failure::write_protected:
+            return given + " is write-protected (nothing changed)";
+        case Failure::foreign_link:
+            return given + " is a link that another user made in a shared directory (nothing changed)";
+        case Failure::backup_not_regular:
+            return with_extension(given, ".BAK") +
+                   " is not a regular file; the old catalog cannot be kept as its backup";
+        case Failure::backup_is_target:
+            return "the backup of " + given + " would be the file itself; give the catalog " +
+                   "another extension than .BAK, or switch off \"Create .BAK files\"";
+        case Failure::changed:
+            return given + " was changed by another program while the volumes were read; " +
+                   "the new catalog is " + out.kept_as();
+        case Failure::create:
+            return "cannot create a new file beside " + given + ": " + out.reason() +
+                   " (nothing changed)";
+        case Failure::backup:
+            return "cannot keep the old catalog as its backup: " + out.reason() +
+                   " (nothing changed)";
+        case Failure::replace:
+            return "cannot put the new catalog in place of " + given + ": " + out.reason() +
+                   " (nothing changed)";
+        default:
+            return "error writing " + given + ": " + out.reason() + " (nothing changed)";
+    }
 }
 
 WalkSettings settings_from_configuration(const Options& o) {
@@ -374,11 +419,15 @@ int run(int argc, char** argv) {
         return 1;
     }
     CatalogImage cat;
-    if (load_catalog(target, o.catalog, &cat)) return 1;
-    SafeWrite out(target, krv::cfg_create_bak != 0);
+    plat::FileStamp loaded;
+    if (load_catalog(target, o.catalog, &cat, &loaded)) return 1;
+    // The backup beside the name given; a catalog that another program
+    // changes while the volumes are walked is not overwritten.
+    plat::SafeWrite out(target, krv::cfg_create_bak ? with_extension(target, ".BAK") : "");
+    out.expect(loaded);
     std::string error;
-    if (out.prepare(&error)) {
-        say("%s", error.c_str());
+    if (out.check() != plat::SafeWrite::Failure::none) {
+        say("%s", save_failure(out, o.catalog).c_str());
         return 1;
     }
     std::vector<Job> jobs;
@@ -427,15 +476,17 @@ int run(int argc, char** argv) {
             MAX_ENTRIES);
         return 1;
     }
-    if (out.commit([&](FILE* fp) { return write_catalog_image(fp, cat); }, &error)) {
-        say("%s", error.c_str());
+    FILE* fp = out.open();
+    if (fp && write_catalog_image(fp, cat) != 0) out.abandon();
+    if (!fp || out.commit() != plat::SafeWrite::Failure::none) {
+        say("%s", save_failure(out, o.catalog).c_str());
         return 1;
     }
     if (!o.quiet) {
         std::string line = "wrote " + o.catalog + ": " + std::to_string(cat.disks.size()) +
                            " volumes, " + std::to_string(cat.subdirs.size()) + " subdirectories, " +
                            std::to_string(cat.files.size()) + " file entries";
-        if (!out.backup_made().empty()) line += "; the old catalog is " + out.backup_made();
+        if (out.backup_made()) line += "; the old catalog is " + with_extension(target, ".BAK");
         say("%s", line.c_str());
     }
     return 0;

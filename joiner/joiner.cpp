@@ -17,10 +17,12 @@
 #include "console/keys.h"
 #include "console/line_editor.h"
 #include "console/macros.h"
+#include "console/output_file.h"
 #include "console/screen.h"
 #include "console/startup.h"
 #include "joiner.h"
 #include "platform/files.h"
+#include "platform/safe_write.h"
 #include "platform/terminal.h"
 
 namespace joiner {
@@ -226,7 +228,9 @@ int run(int argc, char** argv) {
         if (plat::same_file(out_name, in_name[i]))
             fail("An input database cannot be the output: %s", out_name);
     if (check_new_file(out_name)) finish(0);
-    FILE* out = plat::file_open(out_name, "wb");
+    // The merged database takes its name only once it is complete.
+    plat::SafeWrite safe(plat::host_path(out_name));
+    FILE* out = open_output_file(safe, out_name, MSG_NO_WAIT);
     if (!out) {
         message("Can't open output file %s\n", out_name);
         finish(1);
@@ -248,7 +252,7 @@ int run(int argc, char** argv) {
     if (r == MergeResult::read_error) fail("Error reading input file %s", in_name[failed]);
     if (r == MergeResult::write_error) {
         scr_message("Error writing output file", 0);
-        plat::file_close(out);
+        safe.abandon();
         leave(1);
     }
     int status = 0;
@@ -256,9 +260,20 @@ int run(int argc, char** argv) {
         delete in[i].reader;
         plat::file_close(fp[i]);
     }
-    if (plat::file_close(out) != 0) {
-        scr_message("Error closing output file", 0);
-        status = 1;
+    switch (place_output_file(safe, out_name, 0)) {
+        case OutputEnd::placed:
+            break;
+        case OutputEnd::write_error:
+            scr_message("Error writing output file", 0);
+            status = 1;
+            break;
+        case OutputEnd::close_error:
+            scr_message("Error closing output file", 0);
+            status = 1;
+            break;
+        case OutputEnd::not_placed:
+            status = 1;
+            break;
     }
     free(label_table);
     free(category[0]);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "catalog/catalog.h"
 #include "catalog/compare_files.h"
@@ -273,7 +274,14 @@ int run(int argc, char** argv) {
         scr_puts("\nDo you want to make another pass? (Y/N): ");
         if (ask_yes_no(0) != 1) break;
     }
-    if (!first_pass) save_database();
+    if (!first_pass && save_database() == SAVE_FAILED) {
+        // The screen is handed back first, so the line stays on the terminal.
+        display_restore();
+        std::string where = loaded_stamp.path.empty() ? std::string(db_name) : loaded_stamp.path;
+        scr_puts_n(3, 1, "\nDatabase not saved; the previous catalog is ", where.c_str(), "\n");
+        plat::stdout_flush();
+        exit(1);
+    }
     finish(0);
 }
 

@@ -7,15 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "config/config_file.h"
 #include "console/file_names.h"
 #include "console/keys.h"
 #include "console/line_editor.h"
 #include "console/macros.h"
+#include "console/output_file.h"
 #include "console/screen.h"
 #include "console/startup.h"
 #include "platform/files.h"
+#include "platform/safe_write.h"
 #include "platform/terminal.h"
 #include "stubfill.h"
 
@@ -123,7 +126,7 @@ FILE* open_input(bool ask, DbReader** reader, DbHeader* h) {
 // The output name (offered as ID-ADDED beside the input)
 // and the open. The input itself is refused as output, whatever the name
 // it is given by. Ends the program on Esc.
-FILE* open_output(const char* input_name) {
+FILE* open_output(const char* input_name, std::optional<plat::SafeWrite>* safe) {
     char* dflt = complete_name("ID-ADDED", input_name, "", 0, 0);
     if (!dflt) abort_startup("Out of memory!\n");
     FILE* out = nullptr;
@@ -137,7 +140,8 @@ FILE* open_output(const char* input_name) {
             continue;
         }
         if (check_new_file(db_name)) continue;
-        out = plat::file_open(db_name, "w+b");
+        safe->emplace(plat::host_path(db_name));
+        out = open_output_file(**safe, db_name, MSG_NO_WAIT);
         if (!out) refuse("Can't open output file %s", db_name);
     }
     free(dflt);
@@ -165,7 +169,8 @@ int run(int argc, char** argv) {
     FILE* in = open_input(argc < 3, &reader, &h);
     char* input_name = strdup(db_name);
     if (!input_name) abort_startup("Out of memory!\n");
-    FILE* out = open_output(input_name);
+    std::optional<plat::SafeWrite> safe;
+    FILE* out = open_output(input_name, &safe);
     scr_puts_n(3, 1, "\nWriting to ", db_name, "...");
 
     uint16_t inserted = 0;
@@ -194,9 +199,23 @@ int run(int argc, char** argv) {
     }
     delete reader;
     plat::file_close(in);
-    if (plat::file_close(out) != 0 && status == 0) {
-        scr_message("Error closing output file", 0);
-        status = 1;
+    // The output takes its name only when it is complete; after a failure
+    // a file of that name stays as it was.
+    if (status != 0) {
+        safe->abandon();
+    } else {
+        switch (place_output_file(*safe, db_name, 0)) {
+            case OutputEnd::placed:
+            case OutputEnd::not_placed:
+                break;
+            case OutputEnd::write_error:
+                scr_message("Error writing output file", 0);
+                break;
+            case OutputEnd::close_error:
+                scr_message("Error closing output file", 0);
+                break;
+        }
+        if (safe->failure() != plat::SafeWrite::Failure::none) status = 1;
     }
     free(input_name);
     finish(status);

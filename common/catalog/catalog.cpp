@@ -31,6 +31,7 @@
 #include "console/screen.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "platform/safe_write.h"
 
 namespace krv {
 
@@ -46,6 +47,7 @@ uint16_t cap_disks = 0;
 uint16_t cap_subdirs = 0;
 uint16_t cap_files = 0;
 uint16_t unsaved_changes = 0;
+plat::FileStamp loaded_stamp;
 uint16_t load_without_prompt = 0;
 uint16_t have_subset = 0;
 char catalog_file[CATALOG_FILE_SIZE] = "";
@@ -521,6 +523,7 @@ int getkrv(const uint16_t* which) {
         scr_message(num_buf, 0);
         return 0;
     }
+    loaded_stamp = plat::stamp_of(fp, plat::host_path(db_name));
     load_file(fp);
     return 0;
 }

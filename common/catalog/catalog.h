@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include "catalog/db_format.h"
+#include "platform/safe_write.h"
 
 namespace krv {
 
@@ -58,6 +59,9 @@ extern uint16_t have_subset;          // a file subset exists (selection)
 // Reports never write over it.
 inline constexpr unsigned CATALOG_FILE_SIZE = 256;
 extern char catalog_file[CATALOG_FILE_SIZE];
+// The file the catalog was last read from, as it was then: a save does not
+// replace another version of it (a change another program made meanwhile).
+extern plat::FileStamp loaded_stamp;
 
 // Operation codes of catalog_setup.
 enum : uint16_t {

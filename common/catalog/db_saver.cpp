@@ -1,18 +1,18 @@
 // The database saver (db_saver.h).
 //
-// Before anything is renamed or erased the database name and the backup
-// name are checked to be regular files (or absent): renaming a device node
-// or a directory in place of a catalog would damage the machine, and a
-// pipe would block the save.
-//
-// Without a backup the previous catalog must survive a save that fails
-// or is killed: the new file is written beside it (its name with "$"
-// appended) and takes the database name only once it is complete.
+// The order of a save: every check first (the names, the kinds of file,
+// write permission, the overwrite question), then the new file is written
+// beside the old one, and only when it is complete on the disk does the
+// old file become the backup and the new one take the database name. So
+// a full disk, a kill or a power cut at any moment leaves the previous
+// catalog under its name and the previous backup under its own, and the
+// messages after a failure say that nothing changed.
 #include "catalog/db_saver.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "catalog/catalog.h"
 #include "config/config_file.h"
@@ -24,14 +24,13 @@
 #include "console/screen.h"
 #include "console/startup.h"
 #include "platform/files.h"
+#include "platform/safe_write.h"
 
 namespace krv {
 
 namespace {
 
-bool is_regular_or_missing(plat::FileKind k) {
-    return k == plat::FileKind::regular || k == plat::FileKind::missing;
-}
+using Failure = plat::SafeWrite::Failure;
 
 // The backup name and db_name are the same file: the same text (DOS
 // names are compared without regard to case) or two names of one file.
@@ -58,41 +57,70 @@ int write_catalog(FILE* fp) {
     return 0;
 }
 
-// The catalog written to name, with its progress line and messages; when final is given, name is
-// a temporary file that takes the name final once it is complete (and is
-// removed when the save fails).
-int write_to(const char* name, const char* final) {
-    FILE* fp = plat::file_open(name, "wb");
-    if (!fp) {
-        snprintf(num_buf, NUM_BUF_SIZE, "Unable to open file %s for output", final ? final : name);
-        scr_message(num_buf, 0);
-        return 1;
+void show(const char* format, const char* a, const char* b = "") {
+    snprintf(num_buf, NUM_BUF_SIZE, format, a, b);
+    scr_message(num_buf, 0);
+}
+
+// A refusal found before anything was written.
+int refuse(const plat::SafeWrite& out, const char* bak) {
+    switch (out.failure()) {
+        case Failure::not_regular:
+            show("%s is not a regular file, database not saved", db_name);
+            break;
+        case Failure::write_protected:
+            show("%s is write-protected, database not saved", db_name);
+            break;
+        case Failure::foreign_link:
+            show("%s is a link that another user made in a shared directory, database not saved",
+                 db_name);
+            break;
+        case Failure::backup_not_regular:
+            show("%s is not a regular file, new file not saved", bak);
+            break;
+        case Failure::backup_is_target:
+            scr_message("You don't really want to use .BAK as the file extension do you?", 0);
+            break;
+        default:
+            show("Unable to open file %s for output", db_name);
+            break;
     }
-    scr_puts_n(3, 1, "\nSaving to file ", final ? final : name, "...");
-    scr_set_cursor(1);
-    // The stream is flushed as part of the writing, so a full disk shows
-    // as a write error rather than a failed close.
-    if (write_catalog(fp) || fflush(fp) != 0) {
-        scr_message("Error writing file", 0);
-        plat::file_close(fp);
-        if (final) plat::file_remove(name);
-        return 1;
+    return SAVE_FAILED;
+}
+
+// What is on the disk after a failed save: the file as it was.
+int tell_unchanged(const plat::SafeWrite& out) {
+    if (out.target_existed())
+        scr_puts_n(3, 1, "\n", db_name, " is unchanged\n");
+    else
+        scr_puts_n(3, 1, "\n", db_name, " was not written\n");
+    return SAVE_FAILED;
+}
+
+// After a failed write: the message of the step, then what is on the disk.
+int failed(const plat::SafeWrite& out, const char* bak) {
+    switch (out.failure()) {
+        case Failure::close:
+            scr_message("Error closing file", 0);
+            break;
+        case Failure::backup:
+            show("Unable to rename %s as %s, new file not saved", db_name, bak);
+            break;
+        case Failure::replace:
+            show("Unable to put the new file in place of %s, new file not saved", db_name);
+            break;
+        case Failure::changed:
+            snprintf(num_buf, NUM_BUF_SIZE,
+                     "%s was changed by another program since it was read; this catalog is "
+                     "saved as %s instead",
+                     db_name, out.kept_as().c_str());
+            scr_message(num_buf, 0);
+            return SAVE_FAILED;
+        default:
+            scr_message("Error writing file", 0);
+            break;
     }
-    if (plat::file_close(fp) != 0) {
-        scr_message("Error closing file", 0);
-        if (final) plat::file_remove(name);
-        return 1;
-    }
-    if (final && plat::file_rename(name, final) != 0) {
-        snprintf(num_buf, NUM_BUF_SIZE, "Unable to rename %s as %s, new file not saved", name,
-                 final);
-        scr_message(num_buf, 0);
-        plat::file_remove(name);
-        return 1;
-    }
-    scr_puts_nl("\nReady");
-    unsaved_changes = 0;
-    return 0;
+    return tell_unchanged(out);
 }
 
 // The checks of the names, the backup and the writing, with the backup
@@ -100,91 +128,61 @@ int write_to(const char* name, const char* final) {
 int save_with_backup(const char* bak) {
     if (cfg_create_bak && same_name(bak, db_name)) {
         scr_message("You don't really want to use .BAK as the file extension do you?", 0);
-        return 1;
+        return SAVE_FAILED;
     }
-    if (check_drive(db_name)) return 1;
+    if (check_drive(db_name)) return SAVE_FAILED;
 
-    plat::FileKind kind = plat::file_kind(db_name);
-    if (!is_regular_or_missing(kind)) {
-        snprintf(num_buf, NUM_BUF_SIZE, "%s is not a regular file, database not saved", db_name);
-        scr_message(num_buf, 0);
-        return 1;
-    }
-    if (kind == plat::FileKind::regular) {
-        if (cfg_create_bak) {
-            plat::FileKind bak_kind = plat::file_kind(bak);
-            if (!is_regular_or_missing(bak_kind)) {
-                snprintf(num_buf, NUM_BUF_SIZE,
-                         "%s is not a regular file, new file not saved", bak);
-                scr_message(num_buf, 0);
-                return 1;
-            }
-            if (bak_kind == plat::FileKind::regular) {
-                if (plat::file_remove(bak) != 0) {
-                    scr_message("Unable to erase old .BAK file, new file not saved", 0);
-                    return 1;
-                }
-                scr_puts_nl("Erasing old .BAK file");
-            }
-            if (plat::file_rename(db_name, bak) != 0) {
-                snprintf(num_buf, NUM_BUF_SIZE, "Unable to rename %s as %s, new file not saved",
-                         db_name, bak);
-                scr_message(num_buf, 0);
-                return 1;
-            }
-            scr_puts_n(3, 1, "Old file renamed ", bak, "\n");
-        } else {
-            scr_puts_n(2, 1, db_name, " already exists, OK to overwrite it (Y/N)? ");
-            if (!ask_yes_no(-1)) {
-                scr_message("Database not saved", MSG_NO_ALARM);
-                return 1;
-            }
+    plat::SafeWrite out(plat::host_path(db_name), cfg_create_bak ? plat::host_path(bak) : "");
+    out.expect(loaded_stamp);
+    if (out.check() != Failure::none) return refuse(out, bak);
+    if (out.target_existed() && !cfg_create_bak) {
+        scr_puts_n(2, 1, db_name, " already exists, OK to overwrite it (Y/N)? ");
+        if (!ask_yes_no(-1)) {
+            scr_message("Database not saved", MSG_NO_ALARM);
+            return SAVE_DECLINED;
         }
     }
-
-    const bool replace = kind == plat::FileKind::regular && !cfg_create_bak;
-    if (!replace) return write_to(db_name, nullptr);
-    const size_t n = strlen(db_name);
-    char* tmp = static_cast<char*>(malloc(n + 2));
-    if (!tmp) {
-        scr_message("Out of memory in save_database", 0);
-        return 1;
+    FILE* fp = out.open();
+    if (!fp) return refuse(out, bak);
+    scr_puts_n(3, 1, "\nSaving to file ", db_name, "...");
+    scr_set_cursor(1);
+    if (write_catalog(fp)) {
+        out.abandon();
+        scr_message("Error writing file", 0);
+        return tell_unchanged(out);
     }
-    memcpy(tmp, db_name, n);
-    tmp[n] = '$';
-    tmp[n + 1] = 0;
-    int r = 1;
-    if (!is_regular_or_missing(plat::file_kind(tmp))) {
-        snprintf(num_buf, NUM_BUF_SIZE, "%s is not a regular file, new file not saved", tmp);
-        scr_message(num_buf, 0);
-    } else {
-        r = write_to(tmp, db_name);
+    if (out.commit() != Failure::none) return failed(out, bak);
+    if (out.backup_made()) {
+        if (out.backup_replaced()) scr_puts("\nErasing old .BAK file");
+        scr_puts_n(2, 1, "\nOld file renamed ", bak);
     }
-    free(tmp);
-    return r;
+    scr_puts_nl("\nReady");
+    unsaved_changes = 0;
+    loaded_stamp = plat::FileStamp{};
+    return SAVE_DONE;
 }
 
 }  // namespace
 
 int save_database_as_named() {
-    if (!db_name) return 1;
+    if (!db_name) return SAVE_FAILED;
     char* bak = name_with_extension(db_name, ".BAK");
     if (!bak) {
         scr_message("Out of memory in save_database", 0);
-        return 1;
+        return SAVE_FAILED;
     }
     int r = save_with_backup(bak);
     free(bak);
     return r;
 }
 
-void save_database() {
+int save_database() {
     below_menu_used = 1;
-    if (require_disks()) return;
+    if (require_disks()) return SAVE_FAILED;
     ask_db_name(1);
-    if (edit_aborted) return;
-    if (name_has_blank(db_name)) return;
-    save_database_as_named();
+    if (edit_aborted) return SAVE_DECLINED;
+    if (name_has_blank(db_name)) return SAVE_FAILED;
+    return save_database_as_named();
 }
 
 }  // namespace krv

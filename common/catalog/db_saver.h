@@ -2,20 +2,27 @@
 // after asking for its name, keeping the previous file under the backup
 // name (extension .BAK) when cfg_create_bak is set.
 //
-// Only regular files are ever renamed or erased: a database name that is a
-// directory, a device or a pipe is refused before anything is touched, and
-// so is a backup name that is one.
+// The file is written through the platform's safe write: the previous
+// file keeps its name, unchanged, until the new one is complete on the
+// disk, and becomes the .BAK only then. Only regular files are ever
+// replaced: a database name that is a directory, a device or a pipe is
+// refused before anything is touched, and so is a backup name that is one,
+// and a file without write permission.
 #pragma once
 
 namespace krv {
 
-// No result; every outcome is reported on the screen. After a successful
-// save unsaved_changes is clear; after a failed one it is kept.
-void save_database();
+// How a save ended.
+inline constexpr int SAVE_DONE = 0;      // written; unsaved_changes is clear
+inline constexpr int SAVE_FAILED = 1;    // refused or failed; the file on disk is unchanged
+inline constexpr int SAVE_DECLINED = 2;  // the user cancelled or declined to overwrite
+
+// Every outcome is reported on the screen. After a successful save
+// unsaved_changes is clear; otherwise it is kept.
+int save_database();
 
 // The save itself, without the name prompt: used by save_database after
 // the prompt, and by callers that already hold the name in db_name.
-// Returns 0 when the file was written and closed, 1 otherwise.
 int save_database_as_named();
 
 }  // namespace krv

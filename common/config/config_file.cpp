@@ -21,6 +21,7 @@
 #include "console/macros.h"
 #include "console/screen.h"
 #include "platform/files.h"
+#include "platform/safe_write.h"
 
 namespace krv {
 
@@ -351,17 +352,41 @@ int getconf(const uint16_t* ask) {
 }
 
 int write_config_file(const char* name) {
-    FILE* fp = plat::file_open(name, "wb");
+    using Failure = plat::SafeWrite::Failure;
+    plat::SafeWrite out(plat::host_path(name));
+    const char* refusal = nullptr;
+    switch (out.check()) {
+        case Failure::none: break;
+        case Failure::not_regular: refusal = "%s is not a regular file, configuration info not saved"; break;
+        case Failure::write_protected: refusal = "%s is write-protected, configuration info not saved"; break;
+        case Failure::foreign_link:
+            refusal = "%s is a link that another user made in a shared directory, configuration info not saved";
+            break;
+        default: refusal = "Unable to open %s, configuration info not saved"; break;
+    }
+    FILE* fp = refusal ? nullptr : out.open();
     if (!fp) {
-        snprintf(num_buf, NUM_BUF_SIZE, "Unable to open %s, configuration info not saved", name);
+        snprintf(num_buf, NUM_BUF_SIZE, refusal ? refusal : "Unable to open %s, configuration info not saved",
+                 name);
         scr_message(num_buf, 0);
         return 1;
     }
-    bool written = write_config_items(fp);
-    // A close that fails (the last buffer could not be written) is a failed
-    // write too: a full disk must not be reported as a saved file.
-    bool closed = plat::file_close(fp) == 0;
-    if (!written || !closed) {
+    // The file takes the name only once it is complete on the disk: a full
+    // disk or a kill leaves the previous configuration as it was.
+    if (!write_config_items(fp)) {
+        out.abandon();
+        scr_message("Error writing configuration file", 0);
+        return 1;
+    }
+    Failure f = out.commit();
+    if (f == Failure::changed) {
+        snprintf(num_buf, NUM_BUF_SIZE,
+                 "%s was changed by another program meanwhile; configuration saved as %s", name,
+                 out.kept_as().c_str());
+        scr_message(num_buf, 0);
+        return 1;
+    }
+    if (f != Failure::none) {
         scr_message("Error writing configuration file", 0);
         return 1;
     }

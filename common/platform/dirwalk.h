@@ -2,8 +2,7 @@
 // file system to catalog a directory tree as a volume - directory listings
 // with each entry's type, size and modification time (symbolic links are
 // reported as links, never followed), the space and label of the file
-// system a directory lives on, and the few file operations a safe
-// replacement of a catalog file needs.
+// system a directory lives on (safe_write.h replaces catalog files).
 //
 // Paths here are host paths (UTF-8 bytes, "/" separators), not DOS names;
 // names in the catalog are code page 437, and utf8_to_cp437 is the one
@@ -72,12 +71,6 @@ std::string utf8_to_cp437(const std::string& text, bool* lossy = nullptr);
 // fopen of a host path as it stands (a name from a listing, whose bytes
 // need not be UTF-8), without the DOS name rules of plat::file_open.
 FILE* host_file_open(const std::string& path, const char* mode);
-
-// Flushes fp and asks the host to put its bytes on the disk. 0 on success.
-int file_sync(FILE* fp);
-// Gives the file at to the permission bits of the file at from. 0 on
-// success.
-int copy_permissions(const std::string& from, const std::string& to);
 
 // True when standard error is a terminal.
 bool stderr_is_terminal();

@@ -46,6 +46,10 @@ enum class FileKind { missing, regular, directory, device, pipe, other };
 FileKind file_kind(const char* name);
 // True when both names exist and are the same file (device and inode).
 bool same_file(const char* a, const char* b);
+// True when a and b name one file, whether it exists yet or not: the same
+// file, or the same path once the links of the last part and "." and ".."
+// are resolved, compared without regard to case as DOS names are.
+bool same_file_name(const char* a, const char* b);
 
 int file_rename(const char* from, const char* to);  // 0 on success
 int file_remove(const char* name);                  // 0 on success

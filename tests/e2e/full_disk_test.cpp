@@ -2,10 +2,12 @@
 // the test mounts and fills (as root; otherwise the test skips), and the
 // configuration writer also against /dev/full. Each shows its message for
 // a failed write, and every input stays as it was; after a failed NOTELOAD
-// save the .BAK file holds the previous catalog byte for byte, and without
-// backups the catalog itself does.
+// save, with backups or without, the catalog holds its previous bytes under
+// its name, no .BAK is made from the failed save, NOTELOAD ends with status
+// 1 and says where the catalog is, and no unfinished file is left.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -103,6 +105,7 @@ std::vector<Writer> writers() {
                        {"Enter/edit options separated by commas (none for unsorted) or ESC:", key::Enter},
                        {"How many blank lines do you want when first sort key changes?", key::Enter}}),
                  "Output error (full disk?)"});
+    // A device is never replaced by a configuration: refused before writing.
     for (const char* target : {"{disk}/NEW.CNF", "/dev/full"}) {
         w.push_back({"LISTMAKR configuration file",
                      {lm, "TEST.CNF", "KORVINAL.DIR"},
@@ -110,7 +113,8 @@ std::vector<Writer> writers() {
                       {"Save configuration file", "s"},
                       {"Enter/edit output configuration file name or ESC:",
                        std::string(key::CtrlEnd) + target + key::Enter}},
-                     "Error writing configuration file"});
+                     target[0] == '/' ? "/DEV/FULL is not a regular file, configuration info not saved"
+                                      : "Error writing configuration file"});
     }
     return w;
 }
@@ -183,14 +187,18 @@ void run_writer(WriterRun& r) {
     const std::string db = r.w.catalog_on_disk ? *r.disk / "KORVINAL.DIR" : dir / "KORVINAL.DIR";
     EXPECT_EQ(stream_test::read_file(dir / "TEST.CNF"), cnf_before) << what;
     EXPECT_EQ(stream_test::read_file(dir / "OTHER.DIR"), r.other) << what;
-    if (!r.w.catalog_on_disk) {
-        EXPECT_EQ(stream_test::read_file(db), r.catalog) << what;
-    } else if (r.w.backup) {
-        EXPECT_EQ(stream_test::read_file(*r.disk / "KORVINAL.BAK"), r.catalog) << what;
-    } else {
-        EXPECT_EQ(stream_test::read_file(db), r.catalog) << what;
-        EXPECT_FALSE(stream_test::exists(db + "$")) << what << ": the unfinished file is left";
+    EXPECT_EQ(stream_test::read_file(db), r.catalog) << what;
+    if (r.w.catalog_on_disk) {
+        EXPECT_FALSE(stream_test::exists(*r.disk / "KORVINAL.BAK")) << what;
+        EXPECT_EQ(status, 1) << what;
+        EXPECT_NE(t.output().find("Database not saved; the previous catalog is " +
+                                  std::filesystem::canonical(db).string()),
+                  std::string::npos)
+            << what;
     }
+    // No unfinished new file is left beside its name.
+    for (const std::string& name : stream_test::names_in(disk))
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << what << ": " << name;
 }
 
 TEST(FullDisk, EveryWriterReportsTheFailedWriteAndKeepsItsInputs) {

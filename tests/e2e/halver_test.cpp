@@ -71,14 +71,19 @@ file B3.TXT 4 1990-01-01 0 comment="b3" category="c3"
 // An output that got no volume: the header and the root entry.
 const char* const kEmptyHalf = "root\n";
 
-// Accepts the input name and both output names as offered.
-bool to_marking_screen(Pty& t) {
+// Accepts the input name and both output names as offered; with
+// overwrite, the second output exists and is to be overwritten.
+bool to_marking_screen(Pty& t, bool overwrite = false) {
     if (!t.wait_for("Enter/edit input database file name or ESC:")) return false;
     t.type(key::Enter);
     for (const char* n : {"1", "2"}) {
         if (!t.wait_for(std::string("Enter/edit name for output database number ") + n + ":"))
             return false;
         t.type(key::Enter);
+    }
+    if (overwrite) {
+        if (!t.wait_for("already exists, OK to overwrite it (Y/N)? ")) return false;
+        t.type("y");
     }
     return t.wait_for(kHelp);
 }
@@ -136,8 +141,9 @@ TEST(Halver, SplitsByTheMarks) {
         ASSERT_TRUE(stream_test::start(t, dir, "halver", {}));
         ASSERT_TRUE(t.wait_for(dir / "KORVINAL.DIR"));
         ASSERT_TRUE(to_marking_screen(t));
-        EXPECT_TRUE(stream_test::exists(dir / "1ST_HALF.DIR"));
-        EXPECT_TRUE(stream_test::exists(dir / "2ND_HALF.DIR"));
+        // The outputs take their names only once they are complete.
+        EXPECT_FALSE(stream_test::exists(dir / "1ST_HALF.DIR"));
+        EXPECT_FALSE(stream_test::exists(dir / "2ND_HALF.DIR"));
         if (c.input == kThree) {
             EXPECT_NE(t.output().find("3 disks, 5 subdirectories, 11 files"), std::string::npos);
             EXPECT_EQ(trim(label_at(t, 0, 0)), "ALPHA");
@@ -318,25 +324,27 @@ file A.TXT 1 1990-01-01 0
     EXPECT_EQ(trim(second.disks[0].label), "DISK10");
 }
 
-TEST(Halver, AbortLeavesTwoEmptyFiles) {
+TEST(Halver, AbortLeavesTheOutputNamesAsTheyWere) {
     TempDir dir;
     const std::string in = stream_test::make_catalog(dir / "KORVINAL.DIR", kThree);
+    stream_test::write_file(dir / "two.cat", "an older file");
     Pty t;
     ASSERT_TRUE(stream_test::start(t, dir, "halver", {"*", "*", "one", "two.cat", "five", "six"}));
     EXPECT_NE(t.output().find("Extra command line parameter(s) starting with five ignored"),
               std::string::npos);
-    ASSERT_TRUE(to_marking_screen(t));
+    ASSERT_TRUE(to_marking_screen(t, true));
     t.type("a");
-    ASSERT_TRUE(t.wait_for("Aborting, zero-byte output files have already been created"));
+    ASSERT_TRUE(t.wait_for("Aborting, no output file has been written"));
     t.type("x");
     EXPECT_EQ(t.wait_exit(), 1);
     EXPECT_TRUE(t.modes().normal());
-    // Names from the command line, completed from the defaults.
-    for (const std::string name : {"one.DIR", "two.cat"}) {
-        ASSERT_TRUE(stream_test::exists(dir / name)) << name;
-        EXPECT_EQ(stream_test::read_file(dir / name), "") << name;
-    }
+    // Names from the command line, completed from the defaults: the new one
+    // is not made, the existing one keeps its bytes, nothing is left beside.
+    EXPECT_FALSE(stream_test::exists(dir / "one.DIR"));
+    EXPECT_EQ(stream_test::read_file(dir / "two.cat"), "an older file");
     EXPECT_EQ(stream_test::read_file(dir / "KORVINAL.DIR"), in);
+    EXPECT_EQ(stream_test::names_in(dir.path()),
+              (std::vector<std::string>{"KORVINAL.DIR", "TEST.CNF", "two.cat"}));
 }
 
 TEST(Halver, EqualsTakesTheConfigurationsNameAndEscEnds) {
@@ -351,7 +359,7 @@ TEST(Halver, EqualsTakesTheConfigurationsNameAndEscEnds) {
     EXPECT_TRUE(t.modes().normal());
     EXPECT_FALSE(stream_test::exists(dir / "1ST_HALF.DIR"));
 
-    // Esc at the second output prompt: the first output stays, empty.
+    // Esc at the second output prompt: neither output is made.
     Pty again;
     ASSERT_TRUE(stream_test::start(again, dir, "halver", {"*", "="}));
     ASSERT_TRUE(again.wait_for("Enter/edit input database file name or ESC:"));
@@ -363,8 +371,7 @@ TEST(Halver, EqualsTakesTheConfigurationsNameAndEscEnds) {
     EXPECT_EQ(again.wait_exit(), 1);
     EXPECT_TRUE(again.modes().normal());
     EXPECT_EQ(again.output().find(kHelp), std::string::npos);
-    EXPECT_TRUE(stream_test::exists(dir / "1ST_HALF.DIR"));
-    EXPECT_EQ(stream_test::read_file(dir / "1ST_HALF.DIR"), "");
+    EXPECT_FALSE(stream_test::exists(dir / "1ST_HALF.DIR"));
     EXPECT_FALSE(stream_test::exists(dir / "2ND_HALF.DIR"));
 }
 
@@ -452,10 +459,6 @@ TEST(Halver, FailuresWhileWriting) {
          nullptr, "Error reading input file"},
         {"oversized comment line", oversized, nullptr, "Error reading input file"},
         {"garbage behind the volumes", garbage, nullptr, "Error reading input file"},
-        {"full disk", good, "/dev/full", "Error writing output file"},
-        // A pipe takes the bytes but has no position to patch.
-        {"pipe as the second output", good, "pipe.dir",
-         "Error positioning to patch number of files"},
     };
     for (const WriteFailure& c : cases) {
         SCOPED_TRACE(c.name);
@@ -493,7 +496,38 @@ TEST(Halver, FailuresWhileWriting) {
         EXPECT_EQ(t.wait_exit(), 1);
         EXPECT_TRUE(t.modes().normal());
         EXPECT_EQ(stream_test::read_file(dir / "KORVINAL.DIR"), c.input);
+        // Neither output is made from a split that failed.
+        EXPECT_EQ(stream_test::names_in(dir.path()),
+                  (std::vector<std::string>{"KORVINAL.DIR", "PIPE.DIR", "TEST.CNF"}));
     }
+}
+
+// A device or a pipe is never an output: it would be replaced by a file
+// (or, written to, take the bytes without a position to patch).
+TEST(Halver, DevicesAndPipesAreRefusedAsOutputs) {
+    const std::string good = stream_test::catalog(kThree);
+    for (const char* output : {"/dev/full", "pipe.dir"}) {
+        SCOPED_TRACE(output);
+        TempDir dir;
+        stream_test::write_file(dir / "KORVINAL.DIR", good);
+        ASSERT_EQ(std::system(("mkfifo " + dir / "PIPE.DIR").c_str()), 0);
+        Pty t;
+        ASSERT_TRUE(stream_test::start(t, dir, "halver", {}));
+        ASSERT_TRUE(t.wait_for("Enter/edit input database file name or ESC:"));
+        t.type(key::Enter);
+        ASSERT_TRUE(t.wait_for("Enter/edit name for output database number 1:"));
+        t.type(output);
+        t.type(key::CtrlEnd);
+        t.type(key::Enter);
+        ASSERT_TRUE(t.wait_for("already exists, OK to overwrite it (Y/N)? "));
+        t.type("y");
+        ASSERT_TRUE(t.wait_for("is not a regular file"));
+        ASSERT_TRUE(t.wait_for("Can't open output file"));
+        t.type("x");
+        EXPECT_EQ(t.wait_exit(), 1);
+        EXPECT_TRUE(t.modes().normal());
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 TEST(Halver, HelpAndVersion) {

@@ -169,7 +169,7 @@ std::vector<PromptCase> prompt_cases() {
           {"Enter/edit name for output database number 1:", key::Enter},
           {"Enter/edit name for output database number 2:", key::Enter},
           {"space - toggle mark", " "}},
-         {}, {"H1.DIR", "H2.DIR"}},
+         {"H1.DIR", "H2.DIR"}, {}},
         {"JOINER output name", {joiner, "TEST.CNF", "KORVINAL.DIR", "KORVINAL.DIR"},
          {{"Enter/edit name for merged database:", ""}}, {"MERGED.DIR"}, {}},
         {"STUBFILL output name", {stubfill, "TEST.CNF", "KORVINAL.DIR"},
@@ -216,6 +216,9 @@ void signal_at_prompt(const TempDir& dir, const std::string& before, const Promp
         EXPECT_TRUE(stream_test::exists(dir / f)) << what << ": " << f;
         EXPECT_EQ(stream_test::read_file(dir / f), "") << what << ": " << f;
     }
+    // A new file that was being made beside its name is removed.
+    for (const std::string& f : stream_test::names_in(dir.path()))
+        EXPECT_EQ(f.find(".tmp"), std::string::npos) << what << ": " << f << " was left";
 }
 
 TEST(Interruption, TerminationSignalsAtPromptsHandTheTerminalBack) {

@@ -192,24 +192,18 @@ TEST(Joiner, CancelsEndWithStatusZero) {
     expect_inputs_kept(dir, in1, in2);
 }
 
-// A failing run: input 2's bytes, the output name, the message, whether
-// the closing line comes, and whether an output file is left.
+// A failing run: input 2's bytes, the output name, the message, and
+// whether the closing line comes. No failing run leaves an output.
 struct Failure {
     const char* name;
     std::string in2;
     const char* out;
     const char* message;
     bool done_line;
-    bool output_left;
 };
 
 TEST(Joiner, Failures) {
     const std::string good = stream_test::catalog(kIn2);
-    // Enough bytes that a full disk shows while the tables are written.
-    std::string big_desc = "disk BIG\n";
-    for (int i = 0; i < 100; ++i)
-        big_desc += "file F" + std::to_string(i) + ".TXT 1 1990-01-01 0 comment=\"" +
-                    std::string(60, 'x') + "\"\n";
     // A comment of 300 characters (no writer makes one), and random bytes
     // behind a header that promises many entries.
     std::string oversized = good;
@@ -218,34 +212,31 @@ TEST(Joiner, Failures) {
         stream_test::catalog("header disks=3 subdirs=900 files=9000\n") +
         stream_test::random_bytes(4321, 5000);
     const Failure cases[] = {
-        {"input 2 missing", "", "out.dir", "Can't open file {in2}", false, false},
+        {"input 2 missing", "", "out.dir", "Can't open file {in2}", false},
         {"input 2 not a catalog", "KORVINAX\n5.05\n", "out.dir",
-         "{in2} is not a KORVINAL database!", false, false},
+         "{in2} is not a KORVINAL database!", false},
         {"input 2 of release 1",
          stream_test::catalog("version 1.00\ndisk OLD\nfile A.TXT 1 1990-01-01 0\n"), "out.dir",
-         "Bad version", false, false},
+         "Bad version", false},
         {"input 2 cut in the volume table", good.substr(0, 25), "out.dir",
-         "Error reading input file {in2}", false, true},
+         "Error reading input file {in2}", false},
         {"input 2 cut in a subdirectory line", good.substr(0, good.find("\\E2") + 2), "out.dir",
-         "Error reading input file {in2}", false, true},
+         "Error reading input file {in2}", false},
         {"input 2 cut in a category line", good.substr(0, good.find("keep") + 2), "out.dir",
-         "Error reading input file {in2}", false, true},
+         "Error reading input file {in2}", false},
         {"input 2 with an oversized comment line", oversized, "out.dir",
-         "Error reading input file {in2}", false, true},
+         "Error reading input file {in2}", false},
         {"input 2 of garbage behind its header", garbage, "out.dir",
-         "Error reading input file {in2}", false, true},
+         "Error reading input file {in2}", false},
         {"too many disks", stream_test::catalog("header disks=32766\n"), "out.dir",
-         "The merged database would have 32768 disks", false, false},
+         "The merged database would have 32768 disks", false},
         {"too many files", stream_test::catalog("header files=65533\n"), "out.dir",
-         "The merged database would have", false, false},
-        {"output is input 2", good, "./in2.dir", "An input database cannot be the output: ", false,
-         false},
-        {"output not opened", good, "nodir/out.dir", "Can't open output file ", true, false},
-        {"full disk while writing", stream_test::catalog(big_desc), "/dev/full",
-         "Error writing output file", false, false},
-        // Less than the output buffer holds: the failure still shows as a
-        // failed write of the copy, not at the close.
-        {"full disk, small output", good, "/dev/full", "Error writing output file", false, false},
+         "The merged database would have", false},
+        {"output is input 2", good, "./in2.dir", "An input database cannot be the output: ", false},
+        {"output not opened", good, "nodir/out.dir", "Can't open output file ", true},
+        // Replacing a device by the merged file: refused before anything is
+        // written (a full disk is tried on a small file system: full_disk_test).
+        {"a device as the output", good, "/dev/full", "/DEV/FULL is not a regular file", true},
     };
     for (const Failure& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,10 +259,6 @@ TEST(Joiner, Failures) {
             t.type(key::Enter);
             ASSERT_TRUE(t.wait_for("already exists, OK to overwrite it (Y/N)? "));
             t.type("y");
-            for (int i = 0; i < 2; ++i) {
-                ASSERT_TRUE(t.wait_for("Enter common category for files from"));
-                t.type(key::Enter);
-            }
         }
         std::string message = c.message;
         if (size_t at = message.find("{in2}"); at != std::string::npos)
@@ -282,7 +269,9 @@ TEST(Joiner, Failures) {
         EXPECT_EQ(t.wait_exit(), 1);
         EXPECT_TRUE(t.modes().normal());
         EXPECT_EQ(t.output().find("** Done **") != std::string::npos, c.done_line);
-        if (!device) { EXPECT_EQ(stream_test::exists(dir / "out.dir"), c.output_left); }
+        if (device) { EXPECT_TRUE(std::filesystem::is_character_file(c.out)); }
+        for (const std::string& name : stream_test::names_in(dir.path()))
+            EXPECT_TRUE(name == "IN1.DIR" || name == "IN2.DIR" || name == "TEST.CNF") << name;
         EXPECT_EQ(stream_test::read_file(dir / "IN1.DIR"), in1);
         if (!c.in2.empty()) { EXPECT_EQ(stream_test::read_file(dir / "IN2.DIR"), c.in2); }
     }

@@ -6,6 +6,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,15 @@ inline void write_file(const std::string& path, const std::string& bytes) {
 }
 
 inline bool exists(const std::string& path) { return fs::exists(path); }
+
+// The names in a directory, sorted: a failed or cancelled write leaves no
+// new file behind.
+inline std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // The bytes of the catalog a description describes.
 inline std::string catalog(const std::string& desc) {

@@ -252,7 +252,9 @@ TEST_P(StubfillReadError, EndsWithStatusOneAndKeepsTheInput) {
     ASSERT_TRUE(t.wait_for("** Done **"));
     EXPECT_EQ(t.wait_exit(), 1);
     EXPECT_EQ(stream_test::read_file(dir / "KORVINAL.DIR"), cut);
-    EXPECT_EQ(stream_test::exists(dir / "ID-ADDED.DIR"), !in_header);
+    // The unfinished output never takes its name, and is not left beside.
+    EXPECT_EQ(stream_test::names_in(dir.path()),
+              (std::vector<std::string>{"KORVINAL.DIR", "TEST.CNF"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -269,41 +271,37 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(Stubfill, OutputFailuresEndWithStatusOne) {
-    // A full disk: with entries to insert the failure shows when the header
-    // is about to be patched; without, when the last buffered bytes of the
-    // copy go out (a small output fails there too, not at the close). A
-    // pipe takes the bytes but has no position to patch.
-    struct Case {
-        const char* desc;
-        const char* output;
-        const char* message;
-        const char* before;  // shown before the message, or null
-    };
-    const Case cases[] = {
-        {kSixInput, "/dev/full", "Error writing output file", nullptr},
-        {kSixOutput, "/dev/full", "Error writing output file", nullptr},
-        {kSixInput, "pipe.dir", "Error writing output file",
-         "Error positioning to patch number of files"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.output) + ": " + c.message);
+TEST(Stubfill, DevicesAndPipesAreRefusedAsOutputs) {
+    // The output is made beside its name and renamed over it: a device or
+    // a pipe would be replaced, so either is refused and the name asked
+    // again. (A full disk is tried on a small file system: full_disk_test.)
+    for (const char* output : {"/dev/full", "pipe.dir"}) {
+        SCOPED_TRACE(output);
         TempDir dir;
-        const std::string in = stream_test::make_catalog(dir / "KORVINAL.DIR", c.desc);
+        const std::string in = stream_test::make_catalog(dir / "KORVINAL.DIR", kSixInput);
         ASSERT_EQ(std::system(("mkfifo " + dir / "PIPE.DIR").c_str()), 0);
         Pty t;
         ASSERT_TRUE(stream_test::start(t, dir, "stubfill", {"*", "*"}));
         ASSERT_TRUE(t.wait_for("Enter/edit output database file name or ESC:"));
-        type_name(t, c.output);
+        type_name(t, output);
         ASSERT_TRUE(t.wait_for("already exists, OK to overwrite it (Y/N)? "));
         t.type("y");
-        ASSERT_TRUE(t.wait_for(std::string(c.message) + " - hit any key"));
-        if (c.before) { EXPECT_NE(t.output().find(c.before), std::string::npos); }
-        t.type("x");
+        ASSERT_TRUE(t.wait_for("is not a regular file"));
+        ASSERT_TRUE(t.wait_for("Can't open output file"));
+        ASSERT_TRUE(t.wait_until(
+            [&] {
+                const std::string out = t.output();
+                return out.rfind("Enter/edit output database file name or ESC:") >
+                       out.find("Can't open output file");
+            },
+            "the output name asked again"));
+        t.type(key::Esc);
         ASSERT_TRUE(t.wait_for("** Done **"));
-        EXPECT_EQ(t.wait_exit(), 1);
+        EXPECT_EQ(t.wait_exit(), 0);
         EXPECT_EQ(stream_test::read_file(dir / "KORVINAL.DIR"), in);
+        EXPECT_TRUE(std::filesystem::is_fifo(dir / "PIPE.DIR"));
     }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 TEST(Stubfill, OversizedLinesAndGarbageAreReadErrors) {

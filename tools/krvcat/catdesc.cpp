@@ -9,6 +9,7 @@
 #include <map>
 
 #include "catalog/db_format.h"
+#include "platform/safe_write.h"
 
 namespace krvcat {
 
@@ -852,30 +853,97 @@ std::string csv_field(const std::string& cp437) {
 
 }  // namespace
 
+namespace {
+
+// Text of a line for a message: at most a screen line's worth, control
+// bytes and bytes that are not printable shown as \xHH.
+std::string excerpt(const std::string& text, size_t max) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (out.size() >= max) return out + "...";
+        if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// The parser fed line by line, from a text or a stream, with the line
+// length and the record count bounded so that any input ends in bounded
+// memory.
+class LineFeeder {
+public:
+    explicit LineFeeder(Catalog* out) : cat_(out), parser_(out) {}
+
+    bool line(const std::string& text, std::string* error) {
+        ++line_no_;
+        size_t first = text.find_first_not_of(" \t\r");
+        if (first == std::string::npos || text[first] == '#') return true;
+        std::string err;
+        if (!parser_.line(text, &err)) return fail(excerpt(err, DESC_SHOWN_MAX), error);
+        if (cat_->files.size() > 65535 || cat_->subdirs.size() > 65535 ||
+            cat_->disks.size() > 65535)
+            return fail("more than 65535 entries of one kind", error);
+        return true;
+    }
+    bool too_long(const std::string& start, std::string* error) {
+        ++line_no_;
+        return fail("line longer than " + std::to_string(DESC_LINE_MAX) + " bytes: " +
+                        excerpt(start, DESC_SHOWN_MAX),
+                    error);
+    }
+    bool finish(std::string* error) {
+        std::string err;
+        return parser_.finish(&err) || fail(err, error);
+    }
+    // An error at the current line: false, with *error set.
+    bool fail(const std::string& what, std::string* error) {
+        if (error) *error = "line " + std::to_string(line_no_) + ": " + what;
+        return false;
+    }
+
+private:
+    Catalog* cat_;
+    Parser parser_;
+    int line_no_ = 0;
+};
+
+}  // namespace
+
 bool parse_description(const std::string& text, Catalog* out, std::string* error) {
     *out = Catalog{};
-    Parser p(out);
+    LineFeeder feed(out);
     size_t start = 0;
-    int line_no = 0;
-    std::string err;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        ++line_no;
-        std::string line = text.substr(start, end - start);
+        if (end - start > DESC_LINE_MAX) return feed.too_long(text.substr(start, DESC_SHOWN_MAX), error);
+        if (!feed.line(text.substr(start, end - start), error)) return false;
         start = end + 1;
-        size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#') continue;
-        if (!p.line(line, &err)) {
-            if (error) *error = "line " + std::to_string(line_no) + ": " + err;
-            return false;
+    }
+    return feed.finish(error);
+}
+
+bool parse_description(FILE* in, Catalog* out, std::string* error) {
+    *out = Catalog{};
+    LineFeeder feed(out);
+    std::string line;
+    for (int c; (c = getc(in)) != EOF;) {
+        if (c != '\n') {
+            if (line.size() == DESC_LINE_MAX) return feed.too_long(line, error);
+            line += static_cast<char>(c);
+            continue;
         }
+        if (!feed.line(line, error)) return false;
+        line.clear();
     }
-    if (!p.finish(&err)) {
-        if (error) *error = "line " + std::to_string(line_no) + ": " + err;
-        return false;
-    }
-    return true;
+    if (ferror(in)) return feed.fail(std::string("read error: ") + strerror(errno), error);
+    if (!line.empty() && !feed.line(line, error)) return false;
+    return feed.finish(error);
 }
 
 std::string describe(const Catalog& cat) { return Describer(cat).run(); }
@@ -1023,15 +1091,22 @@ bool build_catalog_file(const std::string& desc, const std::string& path, std::s
         if (error) *error = err;
         return false;
     }
-    FILE* fp = fopen(path.c_str(), "wb");
+    return save_catalog(cat, path, error);
+}
+
+bool save_catalog(const Catalog& cat, const std::string& path, std::string* error) {
+    plat::SafeWrite out(path);
+    FILE* fp = out.check() == plat::SafeWrite::Failure::none ? out.open() : nullptr;
     if (!fp) {
-        if (error) *error = "cannot create " + path;
+        if (error) *error = "cannot create " + path + ": " + out.reason();
         return false;
     }
-    bool ok = write_catalog(cat, fp) == 0;
-    ok = (fclose(fp) == 0) && ok;
-    if (!ok && error) *error = "error writing " + path;
-    return ok;
+    if (write_catalog(cat, fp) != 0) out.abandon();
+    if (out.commit() != plat::SafeWrite::Failure::none) {
+        if (error) *error = "error writing " + path + ": " + out.reason();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace krvcat

@@ -108,9 +108,17 @@ struct Catalog {
     bool release1() const { return !version.empty() && version[0] == '1'; }
 };
 
-// Parses a description. On an error returns false and sets *error to
+// The longest description line, and the most of a line an error message
+// shows (a line longer than the limit is an error, not read whole).
+inline constexpr size_t DESC_LINE_MAX = 4096;
+inline constexpr size_t DESC_SHOWN_MAX = 60;
+
+// Parses a description, from a text or from a stream read line by line
+// (any stream ends in bounded memory: the line length and the number of
+// entries are limited). On an error returns false and sets *error to
 // "line N: what is wrong".
 bool parse_description(const std::string& text, Catalog* out, std::string* error);
+bool parse_description(FILE* in, Catalog* out, std::string* error);
 
 // The description of a catalog (see above).
 std::string describe(const Catalog& cat);
@@ -131,8 +139,12 @@ bool read_catalog_bytes(const std::string& bytes, Catalog* out, std::string* err
 // comment, category. Texts are written as UTF-8.
 std::string catalog_csv(const Catalog& cat);
 
-// For tests: parses desc and writes the catalog to the host file path
-// (plain fopen). Returns true on success; *error tells what failed.
+// Writes the catalog to the host file path through the platform's safe
+// write (the file at path is replaced only by a complete catalog).
+// Returns true on success; *error tells what failed.
+bool save_catalog(const Catalog& cat, const std::string& path, std::string* error = nullptr);
+
+// For tests: parses desc and saves the catalog to the host file path.
 bool build_catalog_file(const std::string& desc, const std::string& path,
                         std::string* error = nullptr);
 

@@ -21,39 +21,24 @@ const char* const usage =
     "       krvcat dump CAT.DIR         write a catalog's description\n"
     "       krvcat csv CAT.DIR          list a catalog's files as CSV\n";
 
-bool read_all(FILE* fp, std::string* out) {
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, fp)) > 0) out->append(buf, n);
-    return !ferror(fp);
-}
-
 int fail(const std::string& msg) {
     fprintf(stderr, "krvcat: %s\n", msg.c_str());
     return 1;
 }
 
 int build(const char* desc_name, const char* out_name) {
-    std::string text;
     bool from_stdin = strcmp(desc_name, "-") == 0;
     FILE* in = from_stdin ? stdin : plat::file_open(desc_name, "rb");
     if (!in) return fail(std::string("cannot open ") + desc_name);
-    bool ok = read_all(in, &text);
-    if (!from_stdin) plat::file_close(in);
-    if (!ok) return fail(std::string("error reading ") + desc_name);
-
     krvcat::Catalog cat;
     std::string err;
-    if (!krvcat::parse_description(text, &cat, &err))
-        return fail(std::string(desc_name) + ":" + err.substr(5));  // "line N: ..." -> "N: ..."
+    bool ok = krvcat::parse_description(in, &cat, &err);
+    if (!from_stdin) plat::file_close(in);
+    if (!ok) return fail(std::string(desc_name) + ":" + err.substr(5));  // "line N: ..." -> "N: ..."
     plat::FileKind kind = plat::file_kind(out_name);
     if (kind == plat::FileKind::directory)
         return fail(std::string(out_name) + " is a directory");
-    FILE* out = plat::file_open(out_name, "wb");
-    if (!out) return fail(std::string("cannot create ") + out_name);
-    bool written = krvcat::write_catalog(cat, out) == 0;
-    bool closed = plat::file_close(out) == 0;
-    if (!written || !closed) return fail(std::string("error writing ") + out_name);
+    if (!krvcat::save_catalog(cat, plat::host_path(out_name), &err)) return fail(err);
     return 0;
 }
 

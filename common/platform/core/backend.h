@@ -10,6 +10,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace plat::backend {
 
@@ -55,5 +56,11 @@ void video_mode_changed(bool direct);
 
 // The printer command used when KRVPRN is not set, or null for none.
 const char* default_printer_command();
+
+// The stream a safe write (safe_write.h) writes through, over the new
+// file's descriptor: read and write, seekable, over a duplicate of fd (the
+// caller keeps fd, to sync and close it). The test back end puts its write
+// budget in front.
+FILE* output_stream(int fd);
 
 }  // namespace plat::backend

@@ -19,6 +19,7 @@
 
 #include "platform/core/cp437.h"
 #include "platform/core/stream_buffers.h"
+#include "platform/safe_write.h"
 
 namespace plat {
 namespace {
@@ -237,6 +238,15 @@ bool same_file(const char* a, const char* b) {
     if (pa.empty() || pb.empty() || stat(pa.c_str(), &sa) != 0 || stat(pb.c_str(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool same_file_name(const char* a, const char* b) {
+    if (same_file(a, b)) return true;
+    std::string pa = host_path(a), pb = host_path(b);
+    if (pa.empty() || pb.empty()) return false;
+    pa = link_target(pa);
+    pb = link_target(pb);
+    return pa.size() == pb.size() && ascii_equal_nocase(pa, pb.c_str());
 }
 
 int file_rename(const char* from, const char* to) {

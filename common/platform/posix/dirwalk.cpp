@@ -289,17 +289,6 @@ FILE* host_file_open(const std::string& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
 }
 
-int file_sync(FILE* fp) {
-    if (std::fflush(fp) != 0) return 1;
-    return fsync(fileno(fp)) == 0 ? 0 : 1;
-}
-
-int copy_permissions(const std::string& from, const std::string& to) {
-    struct stat st;
-    if (stat(from.c_str(), &st) != 0) return 1;
-    return chmod(to.c_str(), st.st_mode & 07777) == 0 ? 0 : 1;
-}
-
 bool stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
 
 }  // namespace plat

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/backend.h"
 #include "platform/files.h"
 
 namespace plat {
@@ -42,5 +43,16 @@ FILE* file_open(const char* name, const char* mode) {
     }
     return fp;
 }
+
+namespace backend {
+
+FILE* output_stream(int fd) {
+    int own = dup(fd);
+    FILE* fp = own >= 0 ? fdopen(own, "w+b") : nullptr;
+    if (!fp && own >= 0) close(own);
+    return fp;
+}
+
+}  // namespace backend
 
 }  // namespace plat

@@ -31,6 +31,7 @@
 #include "platform/core/text_screen.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/safe_write.h"
 #include "platform/video.h"
 
 // Under the sanitizers a crash ends the program from the sanitizer's own
@@ -171,6 +172,7 @@ void reenter(bool alt, bool mouse) {
 
 void on_fatal_signal(int sig) {
     restore_mode();
+    remove_unfinished_writes();
     signal(sig, SIG_DFL);
     raise(sig);
 }
@@ -212,7 +214,10 @@ void on_sigcont(int) {
 
 void at_exit_restore() { terminal_restore(); }
 
-void on_sanitizer_death() { restore_mode(); }
+void on_sanitizer_death() {
+    restore_mode();
+    remove_unfinished_writes();
+}
 
 // GCC loads ASan and UBSan as two shared runtimes, each with its own
 // callback list: register with every loaded sanitizer runtime.
@@ -553,6 +558,7 @@ unsigned resize_serial() { return static_cast<unsigned>(g_resize_serial); }
 void break_exit() {
     if (g_in_signal) {
         restore_mode();
+        remove_unfinished_writes();
         _exit(1);
     }
     terminal_restore();

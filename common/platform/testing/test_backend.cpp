@@ -2,6 +2,8 @@
 // output, a clock that moves only when told (or when the code waits) and
 // fixed figures, with the controls of testing.h. The key decoder, the text
 // buffer and the path rules are the same core code the programs use.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <deque>
@@ -210,6 +212,23 @@ FILE* file_open(const char* name, const char* mode) {
 // ---- hooks of the core code ----
 
 namespace backend {
+
+FILE* output_stream(int fd) {
+    int own = dup(fd);
+    FILE* f = own >= 0 ? fdopen(own, "w+b") : nullptr;
+    if (!f) {
+        if (own >= 0) close(own);
+        return nullptr;
+    }
+    std::setvbuf(f, nullptr, _IONBF, 0);  // each budgeted write reaches the file at once
+    cookie_io_functions_t io{budget_read, budget_write, budget_seek, budget_close};
+    FILE* wrapped = fopencookie(f, "w+b", io);
+    if (!wrapped) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return wrapped;
+}
 
 void terminal_write(const char* bytes, size_t n) { st().painted.append(bytes, n); }
 void stdout_bytes(const char* bytes, size_t n) { st().out.append(bytes, n); }

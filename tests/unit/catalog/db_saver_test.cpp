@@ -172,16 +172,27 @@ TEST_F(Saver, ReleaseOneIsSavedAsCurrentWithEveryCategoryMarker) {
     EXPECT_EQ(saved, bytes_of("version 5.05\n" + body));
 }
 
-TEST_F(Saver, FullDiskKeepsTheFlagAndThePreviousContentsInTheBak) {
+TEST_F(Saver, FullDiskKeepsTheFlagTheCatalogAndItsBak) {
     load(kDesc);
-    std::ofstream(path("CAT.DIR")) << "previous";
-    unsaved_changes = 1;
-    plat::testing::set_write_budget(40);
-    save(path("CAT.DIR"), " ");
-    EXPECT_NE(out().find("Error writing file"), std::string::npos);
-    EXPECT_EQ(unsaved_changes, 1);
-    EXPECT_EQ(slurp(path("CAT.BAK")), "previous");
-    EXPECT_EQ(out().find("Ready"), std::string::npos);
+    for (int backup : {1, 0}) {
+        SCOPED_TRACE(backup);
+        cfg_create_bak = static_cast<uint16_t>(backup);
+        std::ofstream(path("CAT.DIR")) << "previous";
+        std::ofstream(path("CAT.BAK")) << "older";
+        unsaved_changes = 1;
+        plat::testing::clear_stdout();
+        plat::testing::set_write_budget(40);
+        save(path("CAT.DIR"), backup ? " " : "y ");
+        plat::testing::set_write_budget(-1);
+        EXPECT_NE(out().find("Error writing file"), std::string::npos);
+        EXPECT_NE(out().find(shown(path("CAT.DIR")) + " is unchanged"), std::string::npos);
+        EXPECT_EQ(unsaved_changes, 1);
+        EXPECT_EQ(slurp(path("CAT.DIR")), "previous");
+        EXPECT_EQ(slurp(path("CAT.BAK")), "older");
+        EXPECT_EQ(out().find("Ready"), std::string::npos);
+        // Nothing is left beside them: src.dir, CAT.DIR, CAT.BAK.
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
+    }
 }
 
 TEST_F(Saver, NamesThatAreNotRegularFilesAreRefusedBeforeAnythingMoves) {

@@ -350,18 +350,31 @@ TEST_F(ConfigFile, MissingFileChangesNothing) {
 }
 
 TEST_F(ConfigFile, FailedWritesAreReported) {
-    // A full disk: the last buffer fails at the close.
+    // A full disk: the last buffer fails at the close; the previous file
+    // keeps its bytes and nothing is left beside it.
+    { std::ofstream(file()) << "the previous configuration"; }
     plat::testing::set_write_budget(50);
     plat::testing::push_input(" ");
     EXPECT_EQ(write_config_file(file().c_str()), 1);
     EXPECT_NE(out().find("Error writing configuration file"), std::string::npos);
     EXPECT_EQ(out().find("saved"), std::string::npos);
     plat::testing::set_write_budget(-1);
+    std::ifstream in(file());
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "the previous configuration");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 
     fs::create_directories(dir_ / "SUB.CNF");
     plat::testing::push_input(" ");
     EXPECT_EQ(write_config_file(file("SUB.CNF").c_str()), 1);
-    EXPECT_NE(out().find("Unable to open " + file("SUB.CNF") + ", configuration info not saved"),
+    EXPECT_NE(out().find(file("SUB.CNF") + " is not a regular file, configuration info not saved"),
+              std::string::npos);
+    EXPECT_TRUE(fs::is_directory(dir_ / "SUB.CNF"));
+
+    // A name in a folder that does not exist cannot be created.
+    plat::testing::push_input(" ");
+    EXPECT_EQ(write_config_file(file("NONE/X.CNF").c_str()), 1);
+    EXPECT_NE(out().find("Unable to open " + file("NONE/X.CNF") + ", configuration info not saved"),
               std::string::npos);
 }
 

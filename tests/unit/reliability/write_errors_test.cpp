@@ -184,7 +184,7 @@ TEST_F(WriteErrors, SaverWithAndWithoutBackup) {
         krv::cfg_create_bak = static_cast<uint16_t>(backup);
         every_cut([&] {
             put(path("CAT.DIR"), previous);
-            fs::remove(path("CAT.BAK"));
+            put(path("CAT.BAK"), "an older backup");
             krv::unsaved_changes = 1;
             // The overwrite question without backups, then the key that the
             // error message waits for.
@@ -193,14 +193,16 @@ TEST_F(WriteErrors, SaverWithAndWithoutBackup) {
             const bool ok = krv::save_database_as_named() == 0;
             const std::string out = plat::testing::stdout_bytes();
             if (!ok) {
+                // Whatever the cut, the catalog and its backup are as they
+                // were, and no new file is left beside them.
                 EXPECT_NE(out.find("Error writing file"), std::string::npos) << out;
                 EXPECT_EQ(krv::unsaved_changes, 1);
-                if (backup) {
-                    EXPECT_EQ(slurp(path("CAT.BAK")), previous);
-                } else {
-                    EXPECT_EQ(slurp(path("CAT.DIR")), previous);
-                    EXPECT_FALSE(fs::exists(path("CAT.DIR") + "$"));
-                }
+                EXPECT_EQ(slurp(path("CAT.DIR")), previous);
+                EXPECT_EQ(slurp(path("CAT.BAK")), "an older backup");
+                for (const auto& e : fs::directory_iterator(dir_))
+                    EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+            } else if (backup) {
+                EXPECT_EQ(slurp(path("CAT.BAK")), previous);
             }
             return ok;
         }, [&] { return size_of("CAT.DIR"); }, backup ? "saver with .BAK" : "saver without .BAK");
