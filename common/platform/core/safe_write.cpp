@@ -26,6 +26,7 @@
 #include <filesystem>
 
 #include "platform/core/backend.h"
+#include "platform/core/safe_write_names.h"
 
 namespace plat {
 
@@ -139,9 +140,12 @@ std::string random_part() {
     return s;
 }
 
+core::TempNameSource g_name_source = nullptr;
+
 // A new name beside final: its base name (cut so that the whole stays a
 // valid name), random letters, ".tmp".
 std::string temp_name_for(const std::string& final) {
+    if (g_name_source) return g_name_source(final);
     std::string base = base_of(final);
     if (base.size() > 200) base.resize(200);
     return dir_of(final) + "/" + base + "." + random_part() + ".tmp";
@@ -248,6 +252,8 @@ int rename_no_replace(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+void core::set_temp_name_source(TempNameSource source) { g_name_source = source; }
 
 void remove_unfinished_writes() {
     for (int i = 0; i < kSlots; ++i) {
