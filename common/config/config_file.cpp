@@ -354,6 +354,7 @@ int getconf(const uint16_t* ask) {
 int write_config_file(const char* name) {
     using Failure = plat::SafeWrite::Failure;
     plat::SafeWrite out(plat::host_path(name));
+    out.write_devices_in_place();
     const char* refusal = nullptr;
     switch (out.check()) {
         case Failure::none: break;

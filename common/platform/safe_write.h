@@ -73,6 +73,11 @@ public:
     SafeWrite(const SafeWrite&) = delete;
     SafeWrite& operator=(const SafeWrite&) = delete;
 
+    // A target that is a device or a pipe is written as it is (opened for
+    // writing, never created, truncated or replaced) instead of refused:
+    // there is no file to keep. Off by default.
+    void write_devices_in_place() { devices_in_place_ = true; }
+
     // The target as it was read: a commit refuses to replace any other
     // version of it. Ignored unless the stamp names the target's file.
     void expect(const FileStamp& loaded);
@@ -114,6 +119,7 @@ private:
     bool exists_ = false;
     bool backup_exists_ = false;
     bool checked_ = false;
+    bool devices_in_place_ = false, in_place_ = false;
     unsigned mode_ = 0;
     int64_t uid_ = -1, gid_ = -1;
     int fd_ = -1;

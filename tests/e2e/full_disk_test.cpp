@@ -105,7 +105,8 @@ std::vector<Writer> writers() {
                        {"Enter/edit options separated by commas (none for unsorted) or ESC:", key::Enter},
                        {"How many blank lines do you want when first sort key changes?", key::Enter}}),
                  "Output error (full disk?)"});
-    // A device is never replaced by a configuration: refused before writing.
+    // A device takes the configuration's bytes as they are written: it is
+    // neither replaced nor refused.
     for (const char* target : {"{disk}/NEW.CNF", "/dev/full"}) {
         w.push_back({"LISTMAKR configuration file",
                      {lm, "TEST.CNF", "KORVINAL.DIR"},
@@ -113,8 +114,7 @@ std::vector<Writer> writers() {
                       {"Save configuration file", "s"},
                       {"Enter/edit output configuration file name or ESC:",
                        std::string(key::CtrlEnd) + target + key::Enter}},
-                     target[0] == '/' ? "/DEV/FULL is not a regular file, configuration info not saved"
-                                      : "Error writing configuration file"});
+                     "Error writing configuration file"});
     }
     return w;
 }

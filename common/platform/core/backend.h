@@ -58,8 +58,9 @@ void video_mode_changed(bool direct);
 const char* default_printer_command();
 
 // The stream a safe write (safe_write.h) writes through, over the new
-// file's descriptor: read and write, seekable, over a duplicate of fd (the
-// caller keeps fd, to sync and close it). The test back end puts its write
+// file's descriptor: read and write and seekable (write only when fd is
+// a device or pipe opened write-only), over a duplicate of fd (the caller
+// keeps fd, to sync and close it). The test back end puts its write
 // budget in front.
 FILE* output_stream(int fd);
 

@@ -27,6 +27,7 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/safe_write_names.h"
+#include "platform/core/stream_buffers.h"
 
 namespace plat {
 
@@ -149,6 +150,14 @@ std::string temp_name_for(const std::string& final) {
     std::string base = base_of(final);
     if (base.size() > 200) base.resize(200);
     return dir_of(final) + "/" + base + "." + random_part() + ".tmp";
+}
+
+// fclose, and the output buffer file_set_buffer gave the stream freed.
+int close_stream(FILE* fp) {
+    char* buffer = core::take_stream_buffer(fp);
+    const int r = std::fclose(fp);
+    std::free(buffer);
+    return r;
 }
 
 bool same_text_nocase(const std::string& a, const std::string& b) {
@@ -306,6 +315,15 @@ SafeWrite::Failure SafeWrite::check() {
         return fail(Failure::not_regular, ELOOP);  // a loop of links
     if (stat(real_.c_str(), &st) == 0) {
         exists_ = true;
+        in_place_ = false;
+        if (devices_in_place_ && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+            // Nothing to replace: the bytes go to the device or pipe itself.
+            if (faccessat(AT_FDCWD, real_.c_str(), W_OK, AT_EACCESS) != 0)
+                return fail(Failure::write_protected, EACCES);
+            in_place_ = true;
+            checked_ = true;
+            return fail(Failure::none, 0);
+        }
         if (!S_ISREG(st.st_mode)) return fail(Failure::not_regular, EINVAL);
         // Root may write anything: a file without any write permission is
         // write-protected for root too, as a read-only file was on DOS.
@@ -344,6 +362,17 @@ SafeWrite::Failure SafeWrite::check() {
 
 FILE* SafeWrite::open() {
     if (!checked_ || fp_) return fp_;
+    if (in_place_) {
+        // Never created, never truncated: a device or pipe that exists.
+        fd_ = ::open(real_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        fp_ = fd_ >= 0 ? backend::output_stream(fd_) : nullptr;
+        if (!fp_) {
+            int e = errno;
+            abandon();
+            fail(Failure::create, e);
+        }
+        return fp_;
+    }
     for (int tries = 0; tries < 100; ++tries) {
         temp_ = temp_name_for(real_);
         // O_EXCL: a name that exists, a planted link included, is refused.
@@ -377,7 +406,7 @@ FILE* SafeWrite::open() {
 
 void SafeWrite::abandon() {
     if (fp_ && failure_ == Failure::none) fail(Failure::write, errno ? errno : EIO);
-    if (fp_) std::fclose(fp_);
+    if (fp_) close_stream(fp_);
     fp_ = nullptr;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -457,11 +486,12 @@ SafeWrite::Failure SafeWrite::commit() {
     int err = 0;
     bool write_failed = std::fflush(fp_) != 0 || std::ferror(fp_);
     if (write_failed) err = errno ? errno : EIO;
-    if (!write_failed && fsync(fd_) != 0) {
+    // A pipe or a terminal cannot be synced (EINVAL): its bytes are gone.
+    if (!write_failed && fsync(fd_) != 0 && !(in_place_ && (errno == EINVAL || errno == EROFS))) {
         write_failed = true;
         err = errno;
     }
-    int closed = std::fclose(fp_);
+    int closed = close_stream(fp_);
     int close_err = errno;
     fp_ = nullptr;
     if (::close(fd_) != 0 && closed == 0) {
@@ -473,6 +503,7 @@ SafeWrite::Failure SafeWrite::commit() {
         abandon();
         return write_failed ? fail(Failure::write, err) : fail(Failure::close, close_err);
     }
+    if (in_place_) return fail(Failure::none, 0);
 
     int lock = -1;
     auto unlock = [&lock] {

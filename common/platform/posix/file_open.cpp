@@ -48,7 +48,8 @@ namespace backend {
 
 FILE* output_stream(int fd) {
     int own = dup(fd);
-    FILE* fp = own >= 0 ? fdopen(own, "w+b") : nullptr;
+    const bool write_only = (fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY;
+    FILE* fp = own >= 0 ? fdopen(own, write_only ? "wb" : "w+b") : nullptr;
     if (!fp && own >= 0) close(own);
     return fp;
 }

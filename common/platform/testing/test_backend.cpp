@@ -2,6 +2,7 @@
 // output, a clock that moves only when told (or when the code waits) and
 // fixed figures, with the controls of testing.h. The key decoder, the text
 // buffer and the path rules are the same core code the programs use.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -215,7 +216,8 @@ namespace backend {
 
 FILE* output_stream(int fd) {
     int own = dup(fd);
-    FILE* f = own >= 0 ? fdopen(own, "w+b") : nullptr;
+    const bool write_only = (fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY;
+    FILE* f = own >= 0 ? fdopen(own, write_only ? "wb" : "w+b") : nullptr;
     if (!f) {
         if (own >= 0) close(own);
         return nullptr;

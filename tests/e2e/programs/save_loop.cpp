@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     }
     krv::cfg_max_files = 65535;
     krv::cfg_max_subdirs = 100;
-    krv::cfg_max_disks = 10;
+    krv::cfg_max_disks = 100;
     const uint16_t realloc = krv::SETUP_REALLOC;
     krv::catalog_setup(&realloc);
     krv::set_file_name(&krv::db_name, argv[2]);
