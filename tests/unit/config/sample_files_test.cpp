@@ -1,5 +1,6 @@
 // The sample files of examples/ stay what the project's own writers make:
-// KORVINAL.CNF is the default configuration with the VGA method and colour
+// KORVINAL.CNF is the default configuration with the VGA method, colour
+// and no seconds (so that a two-column listing's times fit its columns)
 // as save_config writes it; KORVINAL.DIR is what krvcat builds from
 // korvinal.txt, and korvinal.txt is krvcat's dump of it.
 // KRV_UPDATE_EXAMPLES=1 rewrites KORVINAL.CNF (review the diff).
@@ -31,13 +32,14 @@ std::string slurp(const fs::path& p) {
     return s.str();
 }
 
-TEST(SampleFiles, ConfigurationIsTheDefaultsWithVgaAndColour) {
+TEST(SampleFiles, ConfigurationIsTheDefaultsWithVgaColourAndNoSeconds) {
     test::reset_console(METHOD_DOS);
     plat::testing::set_free_memory(8u << 20);
     reset_config_defaults();
     for (auto& m : macro_table) m[0] = 0;
     cfg_auto_category_string[0] = cfg_default_selection_list[0] = cfg_default_sort_keys[0] = 0;
     use_colour = 1;
+    cfg_print_seconds = 0;
     uint16_t vga = METHOD_VGA;
     display_setup(&vga);
 
