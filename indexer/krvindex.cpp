@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/safe_write.h"
 #include "platform/terminal.h"
+#include "platform/text_files.h"
 #include "short_names.h"
 #include "volume_walk.h"
 
@@ -216,16 +217,28 @@ int read_configuration(const Options& o) {
 uint32_t capped(uint64_t v) { return v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(v); }
 
 // A label as the other programs hold a typed disk name: code page 437,
-// upper-cased, cut to 11 characters and padded with blanks.
+// upper-cased, cut to 11 characters and padded with blanks. A label that
+// is cut or loses characters on its way to code page 437 is reported.
 std::string padded_label(const std::string& utf8) {
-    std::string t = plat::utf8_to_cp437(utf8);
+    bool lost = false;
+    std::string t = plat::utf8_to_cp437(utf8, &lost);
     std::string out;
     for (char c : t) {
         if (out.size() == static_cast<size_t>(krv::DB_LABEL_MAX)) break;
         unsigned char b = static_cast<unsigned char>(c);
         out += b < 0x20 || b == 0x7F ? '?' : static_cast<char>(dos_upper(b));
     }
+    const bool cut = t.size() > out.size();
     out.resize(krv::DB_LABEL_MAX, ' ');
+    if (cut || lost) {
+        std::string kept = out;
+        while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+        say("the label \"%s\" %s: %s", utf8.c_str(),
+            cut && lost ? "is cut to 11 characters and has characters code page 437 lacks"
+            : cut       ? "is cut to 11 characters"
+                        : "has characters code page 437 lacks",
+            plat::utf8_text(kept).c_str());
+    }
     return out;
 }
 
@@ -236,10 +249,11 @@ struct Job {
     int replaces = -1;    // disk index it replaces, or -1: appended
 };
 
+// A label for a message: without its padding, in UTF-8.
 std::string shown_label(const std::string& padded) {
     std::string s = padded;
     while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
+    return plat::utf8_text(s);
 }
 
 // Works out each volume's directory and label and what it does to the
@@ -398,13 +412,17 @@ void summary(const Job& j, const WalkCounts& c) {
     note(c.mounts, "other file systems");
     note(c.unreadable, "unreadable directories");
     if (!left.empty()) line += "; left out: " + left;
+    if (c.lossy)
+        line += "; " + std::to_string(c.lossy) +
+                (c.lossy == 1 ? " name has" : " names have") +
+                " characters code page 437 lacks (dropped from 8.3 names, \"?\" in paths)";
     say("%s", line.c_str());
 }
 
 WalkCounts difference(const WalkCounts& a, const WalkCounts& b) {
     return WalkCounts{a.files - b.files,   a.dirs - b.dirs,     a.members - b.members,
                       a.links - b.links,   a.others - b.others, a.mounts - b.mounts,
-                      a.unreadable - b.unreadable};
+                      a.unreadable - b.unreadable, a.lossy - b.lossy};
 }
 
 }  // namespace

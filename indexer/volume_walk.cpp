@@ -231,6 +231,7 @@ int Walker::directory(const Pending& d, uint16_t index, std::string* error) {
         bool lost = false;
         names[i] = plat::utf8_to_cp437(files[i]->name, &lost);
         lossy[i] = lost;
+        if (lost) ++c_->lossy;
     }
     std::vector<ShortName> shorts;
     short_names(names, lossy, &shorts);
@@ -274,7 +275,9 @@ int Walker::directory(const Pending& d, uint16_t index, std::string* error) {
     // Subdirectories in name order: pushed last first, so the first is
     // walked next.
     for (size_t i = dirs.size(); i-- > 0;) {
-        std::string path = d.path + "\\" + name_text(plat::utf8_to_cp437(dirs[i]->name));
+        bool lost = false;
+        std::string path = d.path + "\\" + name_text(plat::utf8_to_cp437(dirs[i]->name, &lost));
+        if (lost) ++c_->lossy;
         std::string host = d.host + sep + dirs[i]->name;
         if (path.size() > static_cast<size_t>(krv::DB_TEXT_MAX)) {
             *error = "path longer than " + std::to_string(krv::DB_TEXT_MAX) +
@@ -318,6 +321,7 @@ void Walker::add_archive(const std::string& host, size_t archive, const std::str
         bool lost = false;
         names.push_back(m.utf8 ? plat::utf8_to_cp437(last, &lost) : last);
         lossy.push_back(lost);
+        if (lost) ++c_->lossy;
         members.push_back(&m);
     }
     std::vector<ShortName> shorts;

@@ -34,6 +34,8 @@ struct WalkCounts {
     uint32_t others = 0;      // devices, pipes, sockets
     uint32_t mounts = 0;      // directories of other file systems not entered
     uint32_t unreadable = 0;  // directories that could not be read
+    uint32_t lossy = 0;       // names (of files, subdirectories, members) with characters
+                              // code page 437 lacks
 };
 
 // File entries one volume may have (the catalog's counts are 16 bits).

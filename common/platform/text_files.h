@@ -10,6 +10,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace plat {
 
@@ -19,5 +20,9 @@ bool text_files_utf8();
 // Writes n bytes of code page 437 text to fp in the text files' character
 // set (utf8 as text_files_utf8 gave it). False when a write failed.
 bool write_text(FILE* fp, const char* s, size_t n, bool utf8);
+
+// Code page 437 text as UTF-8 in the same way (for messages on a Linux
+// terminal or log).
+std::string utf8_text(const std::string& cp437);
 
 }  // namespace plat

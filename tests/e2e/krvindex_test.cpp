@@ -103,6 +103,9 @@ TEST(Krvindex, IndexesATreeAsOneVolume) {
                   std::string::npos)
             << r.err;
         EXPECT_NE(r.err.find("left out: 1 symbolic links"), std::string::npos) << r.err;
+        // The one name code page 437 cannot hold (two CJK characters).
+        EXPECT_NE(r.err.find("; 1 name has characters code page 437 lacks"), std::string::npos)
+            << r.err;
         EXPECT_EQ(r.err.find('\r'), std::string::npos);
     }
 }
@@ -195,6 +198,12 @@ TEST(Krvindex, LabelsComeFromTheOptionOrTheDirectoryName) {
     ASSERT_EQ(cat.disks.size(), 2u);
     EXPECT_EQ(cat.disks[0].label, "PHOTOS-2024");  // cut to 11
     EXPECT_EQ(cat.disks[1].label, "TWO        ");  // padded to 11, no line feed
+    // The cut is reported; a label that fits is not.
+    EXPECT_NE(r.err.find("krvindex: the label \"photos-2024-summer\" is cut to 11 characters: "
+                         "PHOTOS-2024\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("\"two\""), std::string::npos) << r.err;
     EXPECT_EQ(cat.disks[1].bootable, 'N');
     EXPECT_EQ(cat.disks[0].file_count, 1u);
     EXPECT_GT(cat.disks[0].total_bytes, 0u);
@@ -209,12 +218,33 @@ TEST(Krvindex, LabelsComeFromTheOptionOrTheDirectoryName) {
     cat = load(dir / "cat.dir");
     ASSERT_EQ(cat.disks.size(), 3u);
     EXPECT_EQ(cat.disks[2].label, "BACKUP\x90    ");  // code page 437 capital
+    // Messages name it in UTF-8.
+    EXPECT_NE(r.err.find("krvindex: BACKUP\xC3\x89: 1 files"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("BACKUP\x90"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("the label"), std::string::npos) << r.err;
     EXPECT_EQ(read_file(dir / "cat.BAK"), before);
     krvcat::Catalog old = load(dir / "cat.BAK");
     for (size_t i = 0; i < old.files.size(); ++i) {
         EXPECT_EQ(cat.files[i].name, old.files[i].name);
         EXPECT_EQ(cat.files[i].dir, old.files[i].dir);
     }
+
+    // A character code page 437 lacks becomes "?", and is reported too,
+    // with the cut when there is one.
+    make_file(dir / "four/d.jpg", 1);
+    make_file(dir / "five/e.jpg", 1);
+    r = krvindex(dir, {"--label=Disk\xE2\x82\xAC", "cat.dir", "four"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("krvindex: the label \"Disk\xE2\x82\xAC\" has characters code page 437 "
+                         "lacks: DISK?\n"),
+              std::string::npos)
+        << r.err;
+    r = krvindex(dir, {"--label=\xE2\x82\xAC twelve chars", "cat.dir", "five"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("is cut to 11 characters and has characters code page 437 lacks: "
+                         "? TWELVE CH\n"),
+              std::string::npos)
+        << r.err;
 }
 
 // Writes comments into the catalog at path: for each file named in notes

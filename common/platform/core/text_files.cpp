@@ -61,4 +61,18 @@ bool write_text(FILE* fp, const char* s, size_t n, bool utf8) {
     return stream_write(fp, s + start, n - start) == n - start;
 }
 
+std::string utf8_text(const std::string& cp437) {
+    const UpperHalf& table = upper_half();
+    std::string out;
+    out.reserve(cp437.size());
+    for (char c : cp437) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80)
+            out += c;
+        else
+            out.append(table.form[b - 0x80].bytes, table.form[b - 0x80].len);
+    }
+    return out;
+}
+
 }  // namespace plat
