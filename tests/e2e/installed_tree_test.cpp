@@ -4,7 +4,9 @@
 // installed printer definition it offers and lists to the screen and to
 // disk files. The sample files fit the layouts they are made for: the
 // two-column listing of the sample configuration keeps every time whole,
-// and the sample definition's labels stay inside their own columns.
+// and the sample definition's labels stay inside their own columns. The
+// tree is installed stripped, as packages are, and LISTMAKR still passes
+// its integrity check.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "config/config_record.h"
+#include "listmakr_menu_fixture.h"
 #include "pty.h"
 #include "stream_fixtures.h"
 
@@ -48,18 +52,22 @@ protected:
         home_ = dir_ / "home";
         fs::create_directories(home_);
         const std::string install = std::string("'") + KRV_CMAKE_COMMAND + "' --install '" +
-                                    KRV_BUILD_DIR + "' --prefix '" + prefix_ + "' >'" +
+                                    KRV_BUILD_DIR + "' --strip --prefix '" + prefix_ + "' >'" +
                                     (dir_ / "install.log") + "' 2>&1";
         ASSERT_EQ(std::system(install.c_str()), 0) << read_file(dir_ / "install.log");
         share_ = prefix_ + "/share/korvinal";
         ASSERT_TRUE(fs::is_regular_file(share_ + "/KRVPRINT.DEF"));
-        // The session: a fresh home as the working directory, none of the
-        // programs' variables set.
-        ASSERT_TRUE(t_.start({prefix_ + "/bin/listmakr", share_ + "/KORVINAL.CNF", share_ + "/KORVINAL.DIR"},
-                             {"HOME=" + home_, "KRVICNF", "KRVIDIR", "KRVPRINT", "KRVPRN", "KRVDISP",
-                              "KRVCHARSET"},
-                             home_));
-        ASSERT_TRUE(t_.wait_for("Listmakr Main Menu"));
+    }
+
+    // The session: a fresh home as the working directory, none of the
+    // programs' variables set, the given configuration and the sample
+    // catalog.
+    bool start(const std::string& configuration) {
+        return t_.start({prefix_ + "/bin/listmakr", configuration, share_ + "/KORVINAL.DIR"},
+                        {"HOME=" + home_, "KRVICNF", "KRVIDIR", "KRVPRINT", "KRVPRN", "KRVDISP",
+                         "KRVCHARSET"},
+                        home_) &&
+               t_.wait_for("Listmakr Main Menu");
     }
 
     // A menu item; the first time, the printer definition the prompt
@@ -99,6 +107,7 @@ protected:
 };
 
 TEST_F(InstalledTree, ListingsToTheScreenAndToADiskFileFromTheSamples) {
+    ASSERT_TRUE(start(share_ + "/KORVINAL.CNF"));
     // To the screen: the files of one disk by name; a page is as long as
     // the paper, so the screen keeps its last lines.
     ASSERT_TRUE(item("m", "How many columns for multi-column listing:"));
@@ -136,6 +145,7 @@ TEST_F(InstalledTree, ListingsToTheScreenAndToADiskFileFromTheSamples) {
 }
 
 TEST_F(InstalledTree, SampleLabelsStayInsideTheirColumns) {
+    ASSERT_TRUE(start(share_ + "/KORVINAL.CNF"));
     ASSERT_TRUE(item("l", "Enter list of desired options, 0 or RETURN for all disks, or ESC:"));
     t_.type("\r");
     ASSERT_TRUE(to_file("LABELS.TXT"));
@@ -157,6 +167,15 @@ TEST_F(InstalledTree, SampleLabelsStayInsideTheirColumns) {
     }
     EXPECT_GT(second, 12u) << labels;
     EXPECT_NE(labels.find("BOOT_DISK    362K, 20K free"), std::string::npos) << labels;
+}
+
+TEST_F(InstalledTree, StrippedProgramPassesItsIntegrityCheck) {
+    EXPECT_LT(fs::file_size(prefix_ + "/bin/listmakr"), fs::file_size(std::string(KRV_BIN_DIR) + "/listmakr"))
+        << "installed stripped";
+    listmakr_test::write_config(home_ + "/CHECK.CNF", [] { krv::cfg_integrity_check = 1; });
+    ASSERT_TRUE(start(home_ + "/CHECK.CNF"));
+    EXPECT_TRUE(t_.wait_for("Checksum test passed")) << t_.dump();
+    EXPECT_EQ(t_.screen().find("Checksum test failed"), std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the program file and on a tampered copy of it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -189,12 +190,38 @@ TEST_F(IntegrityCheck, TamperedCopyFails) {
     stream_test::write_file(copy, stream_test::read_file(copy) + std::string(1, '\0'));
     fs::permissions(copy, fs::perms::owner_all);
     ASSERT_TRUE(start({"*", "*"}, {}, copy));
-    ASSERT_TRUE(t.wait_for("Checksum test failed, program file is corrupt - hit any key"));
+    ASSERT_TRUE(t.wait_for("Checksum test failed, program file is corrupt\n"
+                           "A stripped or otherwise rebuilt executable fails it (man listmakr) - hit any key"));
     t.type(" ");
     t.type("d");  // the program goes on
     EXPECT_TRUE(t.wait_for(kStatsFiles));
     t.type(e2e::key::Ctrl('q'));
     EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// Stripping changes the file, so the check fails; listmakr_stamp stores
+// the checksum of the stripped file, which then passes.
+TEST_F(IntegrityCheck, StrippedCopyPassesOnceStampedAgain) {
+    const std::string copy = dir / "listmakr";
+    fs::copy_file(std::string(KRV_BIN_DIR) + "/listmakr", copy);
+    ASSERT_EQ(std::system(("strip '" + copy + "'").c_str()), 0);
+    for (bool stamped : {false, true}) {
+        SCOPED_TRACE(stamped ? "stamped again" : "stripped");
+        if (stamped) {
+            const std::string stamp = std::string(KRV_BIN_DIR) + "/../listmakr/listmakr_stamp '" + copy + "'";
+            ASSERT_EQ(std::system(stamp.c_str()), 0);
+        }
+        e2e::Pty run;
+        ASSERT_TRUE(run.start({copy, "*", "*"},
+                              {"KRVICNF=" + (dir / "TEST.CNF"), "KRVIDIR=" + (dir / "CAT.DIR"), "KRVDISP",
+                               "KRVPRINT"},
+                              dir.path()));
+        ASSERT_TRUE(run.wait_for(stamped ? "Checksum test passed" : "Checksum test failed"));
+        if (!stamped) run.type(" ");
+        ASSERT_TRUE(run.wait_for(kMenuTitle));
+        run.type(e2e::key::Ctrl('q'));
+        EXPECT_EQ(run.wait_exit(), 0);
+    }
 }
 
 TEST_F(ListmakrTest, HelpAndVersion) {
