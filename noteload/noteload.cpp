@@ -277,8 +277,14 @@ int run(int argc, char** argv) {
     if (!first_pass && save_database() == SAVE_FAILED) {
         // The screen is handed back first, so the line stays on the terminal.
         display_restore();
-        std::string where = loaded_stamp.path.empty() ? std::string(db_name) : loaded_stamp.path;
-        scr_puts_n(3, 1, "\nDatabase not saved; the previous catalog is ", where.c_str(), "\n");
+        if (!saved_instead.empty()) {
+            scr_puts_n(3, 1, "\nThe catalog was saved as ", saved_instead.c_str(), "; ");
+            scr_puts_n(2, 1, db_name, " holds the other program's version\n");
+        } else {
+            std::string where =
+                loaded_stamp.path.empty() ? std::string(db_name) : loaded_stamp.path;
+            scr_puts_n(3, 1, "\nDatabase not saved; the previous catalog is ", where.c_str(), "\n");
+        }
         plat::stdout_flush();
         exit(1);
     }

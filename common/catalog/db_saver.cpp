@@ -28,6 +28,8 @@
 
 namespace krv {
 
+std::string saved_instead;
+
 namespace {
 
 using Failure = plat::SafeWrite::Failure;
@@ -110,6 +112,7 @@ int failed(const plat::SafeWrite& out, const char* bak) {
             show("Unable to put the new file in place of %s, new file not saved", db_name);
             break;
         case Failure::changed:
+            saved_instead = out.kept_as();
             snprintf(num_buf, NUM_BUF_SIZE,
                      "%s was changed by another program since it was read; this catalog is "
                      "saved as %s instead",
@@ -126,6 +129,7 @@ int failed(const plat::SafeWrite& out, const char* bak) {
 // The checks of the names, the backup and the writing, with the backup
 // name in bak.
 int save_with_backup(const char* bak) {
+    saved_instead.clear();
     if (cfg_create_bak && same_name(bak, db_name)) {
         scr_message("You don't really want to use .BAK as the file extension do you?", 0);
         return SAVE_FAILED;

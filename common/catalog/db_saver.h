@@ -9,6 +9,7 @@
 // refused before anything is touched, and so is a backup name that is one,
 // and a file without write permission.
 #pragma once
+#include <string>
 
 namespace krv {
 
@@ -20,6 +21,11 @@ inline constexpr int SAVE_DECLINED = 2;  // the user cancelled or declined to ov
 // Every outcome is reported on the screen. After a successful save
 // unsaved_changes is clear; otherwise it is kept.
 int save_database();
+
+// After a save that found the file changed by another program since it
+// was read (SAVE_FAILED; the file is left as the other program wrote it):
+// the host name the catalog was saved under instead. Empty otherwise.
+extern std::string saved_instead;
 
 // The save itself, without the name prompt: used by save_database after
 // the prompt, and by callers that already hold the name in db_name.

@@ -3,8 +3,9 @@
 // configuration writer also against /dev/full. Each shows its message for
 // a failed write, and every input stays as it was; after a failed NOTELOAD
 // save, with backups or without, the catalog holds its previous bytes under
-// its name, no .BAK is made from the failed save, NOTELOAD ends with status
-// 1 and says where the catalog is, and no unfinished file is left.
+// its name, the .BAK of an earlier save is left as it was, NOTELOAD ends
+// with status 1 and says where the catalog is, and no unfinished file is
+// left.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,6 +37,7 @@ struct Writer {
 };
 
 const std::string kBin = KRV_BIN_DIR;
+const std::string kEarlierBackup = "the backup of an earlier save";
 
 // The printer definition prompt and the first questions of a LISTMAKR
 // report to a disk file named {disk}/OUT.TXT.
@@ -139,6 +141,8 @@ void prepare(WriterRun& r) {
     r.catalog = stream_test::read_file(std::string(KRV_SOURCE_DIR) + "/examples/KORVINAL.DIR");
     stream_test::write_file(r.w.catalog_on_disk ? *r.disk / "KORVINAL.DIR" : dir / "KORVINAL.DIR",
                             r.catalog);
+    // A backup of an earlier save, which a failed save leaves as it is.
+    if (r.w.catalog_on_disk) stream_test::write_file(*r.disk / "KORVINAL.BAK", kEarlierBackup);
     stream_test::write_file(dir / "NOTES.TXT", reliability_test::kComments);
     r.other = stream_test::make_catalog(dir / "OTHER.DIR", "disk OTHER\nfile X.TXT 1 1990-01-01 0\n");
     stream_test::write_file(dir / "KRVPRINT.DEF", stream_test::read_file(std::string(KRV_SOURCE_DIR) +
@@ -189,7 +193,7 @@ void run_writer(WriterRun& r) {
     EXPECT_EQ(stream_test::read_file(dir / "OTHER.DIR"), r.other) << what;
     EXPECT_EQ(stream_test::read_file(db), r.catalog) << what;
     if (r.w.catalog_on_disk) {
-        EXPECT_FALSE(stream_test::exists(*r.disk / "KORVINAL.BAK")) << what;
+        EXPECT_EQ(stream_test::read_file(*r.disk / "KORVINAL.BAK"), kEarlierBackup) << what;
         EXPECT_EQ(status, 1) << what;
         EXPECT_NE(t.output().find("Database not saved; the previous catalog is " +
                                   std::filesystem::canonical(db).string()),

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -193,6 +195,51 @@ TEST_F(SafeWriteTest, RefusalsLeaveEverythingAsItWas) {
     EXPECT_EQ(slurp(at("SELF.DIR")), "itself");
 }
 
+TEST_F(SafeWriteTest, WithoutHardLinksTheBackupIsACopyMadeAsCarefully) {
+    // As on a file system that refuses link(): the backup is copied, with
+    // the old file's mode (and owner, as root), under a new name that
+    // passes over planted links, and takes the backup name only when whole.
+    plat::core::set_hard_links(false);
+    g_next_name = 0;
+    plat::core::set_temp_name_source(numbered_name);
+    put(at("victim"), "victim's bytes");
+    put(at("CAT.DIR"), std::string(200000, 'o'));
+    ::chmod(at("CAT.DIR").c_str(), 0640);
+    if (geteuid() == 0) ASSERT_EQ(::chown(at("CAT.DIR").c_str(), 1234, 1234), 0);
+    put(at("CAT.BAK"), "older");
+    // CAT.DIR.0 is the new file, CAT.BAK.1 is passed over, CAT.BAK.2 the copy.
+    fs::create_symlink(at("victim"), at("CAT.BAK.1"));
+    struct stat old_file;
+    ASSERT_EQ(::stat(at("CAT.DIR").c_str(), &old_file), 0);
+    const Failure f = save(at("CAT.DIR"), "new", at("CAT.BAK"));
+    plat::core::set_hard_links(true);
+    ASSERT_EQ(f, Failure::none);
+    EXPECT_EQ(slurp(at("CAT.BAK")), std::string(200000, 'o'));
+    EXPECT_EQ(slurp(at("CAT.DIR")), "new");
+    EXPECT_EQ(slurp(at("victim")), "victim's bytes");
+    struct stat st;
+    ASSERT_EQ(::stat(at("CAT.BAK").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_NE(st.st_ino, old_file.st_ino);  // a copy, not a second name
+    if (geteuid() == 0) EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(names(), (std::vector<std::string>{"CAT.BAK", "CAT.BAK.1", "CAT.DIR", "victim"}));
+}
+
+TEST_F(SafeWriteTest, DevicesWrittenInPlaceWhenAsked) {
+    // Only a writer that asks for it writes to a device; the device stays.
+    plat::SafeWrite null_out("/dev/null");
+    null_out.write_devices_in_place();
+    EXPECT_EQ(save(null_out, "bytes"), Failure::none);
+    plat::SafeWrite full_out("/dev/full");
+    full_out.write_devices_in_place();
+    EXPECT_EQ(save(full_out, "bytes"), Failure::write);
+    EXPECT_EQ(full_out.reason(), std::strerror(ENOSPC));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    plat::SafeWrite refused("/dev/null");
+    EXPECT_EQ(save(refused, "bytes"), Failure::not_regular);
+}
+
 TEST_F(SafeWriteTest, LinksAreSavedThroughToTheirTarget) {
     fs::create_directories(at("data"));
     put(at("data/real.dir"), "old");
@@ -236,14 +283,19 @@ TEST_F(SafeWriteTest, ASecondWriterKeepsBothVersions) {
     const plat::FileStamp loaded = plat::stamp_of(read, target);
     std::fclose(read);
 
-    // Another program saves first, then the first one.
+    // Another program saves first, then the first one. The first name it
+    // could be kept under holds a planted link, which is passed over.
+    put(at("victim"), "victim's bytes");
+    fs::create_symlink(at("victim"), at("CAT-1.DIR"));
     ASSERT_EQ(save(target, "the other program's"), Failure::none);
     plat::SafeWrite out(target, at("CAT.BAK"));
     out.expect(loaded);
     EXPECT_EQ(save(out, "this program's"), Failure::changed);
-    EXPECT_EQ(out.kept_as(), at("CAT-1.DIR"));
+    EXPECT_EQ(out.kept_as(), at("CAT-2.DIR"));
     EXPECT_EQ(slurp(target), "the other program's");
-    EXPECT_EQ(slurp(at("CAT-1.DIR")), "this program's");
+    EXPECT_EQ(slurp(at("CAT-2.DIR")), "this program's");
+    EXPECT_EQ(slurp(at("victim")), "victim's bytes");
+    EXPECT_TRUE(fs::is_symlink(at("CAT-1.DIR")));
     EXPECT_FALSE(fs::exists(at("CAT.BAK")));
 
     // A change while the new file is written is noticed as well, and the
@@ -255,9 +307,9 @@ TEST_F(SafeWriteTest, ASecondWriterKeepsBothVersions) {
     std::fputs("late", fp);
     put(target, "written in place meanwhile");
     EXPECT_EQ(during.commit(), Failure::changed);
-    EXPECT_EQ(during.kept_as(), at("CAT-2.DIR"));
+    EXPECT_EQ(during.kept_as(), at("CAT-3.DIR"));
     EXPECT_EQ(slurp(target), "written in place meanwhile");
-    EXPECT_EQ(slurp(at("CAT-2.DIR")), "late");
+    EXPECT_EQ(slurp(at("CAT-3.DIR")), "late");
 
     // A new file that another program creates meanwhile is not replaced.
     plat::SafeWrite fresh(at("NEW.DIR"));

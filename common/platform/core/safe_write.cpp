@@ -142,6 +142,7 @@ std::string random_part() {
 }
 
 core::TempNameSource g_name_source = nullptr;
+bool g_hard_links = true;
 
 // A new name beside final: its base name (cut so that the whole stays a
 // valid name), random letters, ".tmp".
@@ -263,6 +264,7 @@ int rename_no_replace(const std::string& from, const std::string& to) {
 }  // namespace
 
 void core::set_temp_name_source(TempNameSource source) { g_name_source = source; }
+void core::set_hard_links(bool usable) { g_hard_links = usable; }
 
 void remove_unfinished_writes() {
     for (int i = 0; i < kSlots; ++i) {
@@ -432,7 +434,7 @@ int SafeWrite::make_backup() {
     int r = -1;
     for (int tries = 0; tries < 100 && r != 0; ++tries) {
         tmp = temp_name_for(backup_);
-        r = link(real_.c_str(), tmp.c_str());
+        r = g_hard_links ? link(real_.c_str(), tmp.c_str()) : (errno = EPERM, -1);
         if (r == 0 || errno == EEXIST) continue;
         // No hard links here (another file system, FAT, a kernel rule):
         // a full copy, made as carefully.

@@ -1,5 +1,6 @@
-// The seam of the safe write's new names, for tests: a test can make the
-// names predictable, to plant links and files at them beforehand.
+// The seams of the safe write, for tests: a test can make the new names
+// predictable, to plant links and files at them beforehand, and can have
+// the backup made as on a file system without hard links.
 #pragma once
 #include <string>
 
@@ -9,5 +10,7 @@ namespace plat::core {
 using TempNameSource = std::string (*)(const std::string& final);
 // Null puts back the random names.
 void set_temp_name_source(TempNameSource source);
+// False: every backup is made as a copy, as where link() is refused.
+void set_hard_links(bool usable);
 
 }  // namespace plat::core
