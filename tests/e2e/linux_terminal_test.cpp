@@ -12,6 +12,7 @@
 #include <string>
 
 #include "listmakr_fixtures.h"
+#include "platform/core/cp437.h"
 
 namespace {
 
@@ -102,6 +103,77 @@ TEST(LinuxTerminal, StatusRowPromptsAreOnTheLastRowOfA24RowTerminal) {
     }
 }
 
+// A listing that scrolls the screen is sent as terminal scrolls in VGA:
+// what the terminal shows in the end is what method 0 shows.
+TEST(LinuxTerminal, AScrollingListingLooksTheSameInVgaAsInMethodZero) {
+    std::string screens[2];
+    for (uint16_t method : kMethods) {
+        Session s;
+        ASSERT_TRUE(s.start(numbered_catalog(60), with_method(method)));
+        ASSERT_TRUE(screen_listing(s));
+        ASSERT_TRUE(s.t.wait_for("Hit any key to return to menu..."));
+        s.t.settle();
+        screens[method ? 1 : 0] = s.t.screen();
+        if (method) EXPECT_NE(s.t.output().find("\x1b" "D"), std::string::npos);
+        s.t.type(" ");
+        ASSERT_TRUE(s.back_at_menu());
+    }
+    EXPECT_EQ(screens[1], screens[0]);
+}
+
+// The painter's scrolls leave the terminal showing the text buffer cell for
+// cell: glyph, colours, intensity and blink, after hundreds of steps of
+// lines scrolled in, rows of a box moved up and down and cells changed;
+// on a larger terminal the cells beyond the buffer stay blank in the
+// terminal's own colours.
+TEST(LinuxTerminal, ScrollsLeaveTheTerminalShowingTheBufferCellForCell) {
+    constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    const struct {
+        int rows, cols;
+    } sizes[] = {{25, 80}, {30, 100}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
+        TempDir dir;
+        e2e::Pty t;
+        ASSERT_TRUE(t.start({KRV_TEST_BIN_DIR "/platform_probe", "scroll", dir / "CELLS"}, {}, "",
+                            size.rows, size.cols));
+        ASSERT_TRUE(t.wait_for("done"));
+        t.settle();
+        const std::string cells = stream_test::read_file(dir / "CELLS");
+        ASSERT_EQ(cells.size(), 25u * 80u * 2u);
+        EXPECT_NE(t.output().find("\x1b" "D"), std::string::npos);
+        EXPECT_NE(t.output().find("\x1b" "M"), std::string::npos);
+        int wrong = 0;
+        for (int r = 0; r < size.rows; ++r) {
+            for (int c = 0; c < size.cols; ++c) {
+                e2e::Cell got = t.cell(c, r);
+                if (got.text.empty()) got.text = " ";
+                e2e::Cell want;
+                want.text = " ";
+                if (r < 25 && c < 80) {
+                    uint8_t ch = static_cast<uint8_t>(cells[(r * 80 + c) * 2]);
+                    uint8_t attr = static_cast<uint8_t>(cells[(r * 80 + c) * 2 + 1]);
+                    want.text.clear();
+                    plat::cp437::append_cell(want.text, ch, true);
+                    want.fg = kPcToAnsi[attr & 7] + (attr & 0x08 ? 8 : 0);
+                    want.bg = kPcToAnsi[(attr >> 4) & 7];
+                    want.bold = (attr & 0x08) != 0;
+                    want.blink = (attr & 0x80) != 0;
+                }
+                bool same = got.text == want.text && got.fg == want.fg && got.bg == want.bg &&
+                            got.bold == want.bold && got.blink == want.blink && !got.reverse;
+                if (!same && ++wrong <= 5)
+                    ADD_FAILURE() << "row " << r << " col " << c << ": shows '" << got.text << "' fg "
+                                  << got.fg << " bg " << got.bg << ", the buffer holds '" << want.text
+                                  << "' fg " << want.fg << " bg " << want.bg;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << t.dump();
+        t.type("x");
+        EXPECT_EQ(t.wait_exit(), 0);
+    }
+}
+
 TEST(LinuxTerminal, AResizeRepaintsWithNoNoticeInsideTheMenu) {
     Session s;
     ASSERT_TRUE(s.start(numbered_catalog(5), with_method(4)));
@@ -159,6 +231,29 @@ TEST(LinuxTerminal, ADirectMethodGivesTheShellScreenBackOnEveryWayOut) {
         expect_shell_screen_back(s.t, 2);
         EXPECT_TRUE(s.t.modes().normal());
     }
+}
+
+// The scroll region a VGA listing leaves on the alternate screen is not
+// the shell's: after quitting, lines written on the last row scroll the
+// whole screen.
+TEST(LinuxTerminal, TheShellsScreenScrollsWholeAfterAScrollingListing) {
+    Session s;
+    s.t.shell_writes(kShellScreen);
+    ASSERT_TRUE(s.start(numbered_catalog(60), with_method(4), {"KRVDISP=V"}));
+    ASSERT_TRUE(screen_listing(s));
+    ASSERT_TRUE(s.t.wait_for("Hit any key to return to menu..."));
+    ASSERT_NE(s.t.output().find("\x1b" "D"), std::string::npos);
+    s.t.type(" ");
+    ASSERT_TRUE(s.back_at_menu());
+    s.t.type("\x11");
+    s.t.wait_exit();
+    expect_shell_screen_back(s.t, 2);
+    s.t.shell_writes("\x1b[25;1Hone\r\ntwo\r\n");
+    // Two rows up: the shell's first two lines are gone, its prompt on top.
+    EXPECT_EQ(s.t.row(0), "$") << s.t.dump();
+    EXPECT_EQ(s.t.row(22), "one") << s.t.dump();
+    EXPECT_EQ(s.t.row(23), "two");
+    EXPECT_EQ(s.t.cursor_row(), 24);
 }
 
 TEST(LinuxTerminal, ALastMessageOfADirectMethodStaysOnTheShellScreen) {

@@ -138,10 +138,11 @@ void video_paint() {
                     s.shown.begin() + overlay_row * s.cols);
     // Nothing is known of the terminal's content (start, resize, method
     // change, after the shell): clear it, so that a larger terminal shows
-    // the screen in its top-left corner and nothing else.
+    // the screen in its top-left corner and nothing else, and set the
+    // scroll region to the whole screen, as a fresh PaintState takes it.
     std::string frame;
     if (s.shown.empty()) {
-        frame = "\x1b[0m\x1b[H\x1b[2J";
+        frame = "\x1b[0m\x1b[r\x1b[H\x1b[2J";
         s.paint.attr = -1;
         s.paint.cursor = -1;
     }
@@ -154,6 +155,7 @@ void video_paint() {
     req.visible_cols = tcols;
     req.cursor = crt_cursor();
     req.utf8 = terminal_utf8();
+    req.may_scroll = !overlay_on;
     frame += paint_frame(req, &s.paint);
     bool full = req.shown == nullptr;
     s.shown = s.cells;

@@ -55,6 +55,7 @@ volatile sig_atomic_t g_mid_line = 0;    // method 0 left the cursor after text 
 int g_in_fd = STDIN_FILENO;              // where keys come from
 int g_out_fd = STDOUT_FILENO;            // where the screen goes
 volatile sig_atomic_t g_region_set = 0;
+volatile sig_atomic_t g_direct = 0;  // a direct method paints (and may leave a scroll region)
 volatile sig_atomic_t g_resize_serial = 0;
 volatile sig_atomic_t g_in_signal = 0;
 bool g_installed = false;
@@ -101,9 +102,11 @@ constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 constexpr char kKeysAsk[] = "\x1b[?1036;1039s\x1b[?1036;1039h";
 constexpr char kKeysBack[] = "\x1b[?1036;1039r";
 // The alternate screen, with the cursor saved on the way in and put back on
-// the way out (1049): the shell's screen comes back as it was.
+// the way out (1049): the shell's screen comes back as it was. The scroll
+// region the painter may have left on the alternate screen is the whole
+// screen again first: terminals keep one region for both screens.
 constexpr char kAltOn[] = "\x1b[?1049h";
-constexpr char kAltOff[] = "\x1b[?1049l";
+constexpr char kAltOff[] = "\x1b[r\x1b[?1049l";
 
 // Hand the terminal back; only async-signal-safe calls, for the handlers.
 void restore_mode() {
@@ -112,7 +115,8 @@ void restore_mode() {
     g_mouse_on = 0;
     if (g_keys_asked) write_str(kKeysBack);
     g_keys_asked = 0;
-    if (g_region_set) write_str("\x1b" "7\x1b[r\x1b" "8");  // scroll region: whole screen
+    if (g_region_set || (g_direct && !g_alt_on))
+        write_str("\x1b" "7\x1b[r\x1b" "8");  // scroll region: whole screen
     write_str("\x1b[0m\x1b[?25h");                           // plain attributes, cursor shown
     if (g_alt_on) {
         write_str(kAltOff);
@@ -569,6 +573,7 @@ void video_mode_changed(bool direct) {
     // The direct methods draw on the alternate screen, method 0 on the
     // normal one.
     stdout_flush();
+    g_direct = direct;
     if (direct && !g_alt_on && g_raw && isatty(g_out_fd)) {
         write_str(kAltOn);
         g_alt_on = 1;

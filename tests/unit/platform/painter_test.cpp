@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,7 @@ struct Grid {
 };
 
 std::string paint(const Grid& now, const Grid* before, PaintState* st, int cursor = -1,
-                  bool utf8 = true, int vis_rows = 0, int vis_cols = 0) {
+                  bool utf8 = true, int vis_rows = 0, int vis_cols = 0, bool may_scroll = true) {
     PaintRequest r;
     r.cells = now.cells.data();
     r.shown = before ? before->cells.data() : nullptr;
@@ -34,6 +36,7 @@ std::string paint(const Grid& now, const Grid* before, PaintState* st, int curso
     r.visible_cols = vis_cols ? vis_cols : now.cols;
     r.cursor = cursor;
     r.utf8 = utf8;
+    r.may_scroll = may_scroll;
     return plat::paint_frame(r, st);
 }
 
@@ -95,6 +98,98 @@ TEST(Painter, CellsBeyondTheTerminalAreNotSent) {
     st.cursor_visible = 0;
     Grid before(3, 4);
     EXPECT_EQ(paint(now, &before, &st, -1, true, 2, 3), "");
+}
+
+// A scrolled buffer goes out as a terminal scroll of the rows that moved
+// (up or down, below or above rows that stay put) and the rows that came
+// in, not as a repaint of every row.
+TEST(Painter, AScrollIsSentAsATerminalScroll) {
+    struct Case {
+        int top, bottom;  // the rows that move; the others stay put (a menu box)
+        int shift;        // buffer row r holds what the terminal shows on row r + shift
+        const char* scroll;
+    } cases[] = {{0, 5, 1, "\x1b[1;6r\x1b[6;1H\x1b" "D"},
+                 {2, 5, 1, "\x1b[3;6r\x1b[6;1H\x1b" "D"},
+                 {0, 5, 2, "\x1b[1;6r\x1b[6;1H\x1b" "D\x1b" "D"},
+                 {1, 4, -1, "\x1b[2;5r\x1b[2;1H\x1b" "M"},
+                 {0, 5, -2, "\x1b[1;6r\x1b[1;1H\x1b" "M\x1b" "M"}};
+    auto label = [](int n) {  // two digits: no label is part of another
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "line %02d", n);
+        return std::string(buf);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scroll + 1);
+        Grid before(6, 12), after(6, 12);
+        for (int r = 0; r < 6; ++r) before.put(r, 0, label(r + 10), 0x1E);
+        std::vector<int> sent;  // the lines that come in
+        for (int r = 0; r < 6; ++r) {
+            bool moves = r >= c.top && r <= c.bottom;
+            int from = moves ? r + c.shift : r;
+            bool comes_in = moves && (from < c.top || from > c.bottom);
+            int line = comes_in ? 20 + r : from + 10;
+            after.put(r, 0, label(line), 0x1E);
+            if (comes_in) sent.push_back(line);
+        }
+        PaintState st;
+        paint(before, nullptr, &st);
+        std::string out = paint(after, &before, &st);
+        SCOPED_TRACE(out);
+        EXPECT_EQ(out.find(c.scroll), 0u);
+        EXPECT_EQ(st.region_top, c.top);  // left set for the next scroll
+        EXPECT_EQ(st.region_bottom, c.bottom);
+        // The lines that came in are sent with their attribute; none of
+        // those that moved or stayed.
+        for (int line = 5; line < 30; ++line) {
+            bool in = std::find(sent.begin(), sent.end(), line) != sent.end();
+            EXPECT_EQ(out.find(label(line)) != std::string::npos, in) << line;
+        }
+        EXPECT_NE(out.find(plat::sgr_for_attribute(0x1E) + "line"), std::string::npos);
+        EXPECT_LT(out.size(), 30u + 40u * sent.size());
+    }
+    // Nothing moves while the terminal's rows must stay (a notice is up),
+    // nor when too little matches to be worth it.
+    Grid before(6, 12), after(6, 12);
+    for (int r = 0; r < 6; ++r) before.put(r, 0, "line " + std::to_string(r), 0x07);
+    for (int r = 0; r < 6; ++r) after.put(r, 0, "line " + std::to_string(r + 1), 0x07);
+    PaintState st;
+    auto scrolls = [](const std::string& out) {
+        return out.find("\x1b" "D") != std::string::npos || out.find("\x1b" "M") != std::string::npos;
+    };
+    EXPECT_TRUE(scrolls(paint(after, &before, &st)));
+    EXPECT_FALSE(scrolls(paint(after, &before, &st, -1, true, 0, 0, false)));
+    Grid other(6, 12);
+    other.put(0, 0, "line 1", 0x07);  // one row matches: a plain repaint
+    other.put(1, 0, "line 9", 0x07);
+    EXPECT_FALSE(scrolls(paint(other, &before, &st)));
+    // Blank rows that match blank rows are no reason to scroll.
+    Grid blank(6, 12), typed(6, 12);
+    typed.put(0, 0, "x", 0x07);
+    EXPECT_FALSE(scrolls(paint(typed, &blank, &st)));
+}
+
+// The next scroll of the same rows sends no scroll region again, and a line
+// that comes in on the bottom margin is written where index left the
+// cursor; on a terminal wider than the buffer the attributes go back to
+// the terminal's own first (the cells beyond the buffer come in blank).
+TEST(Painter, ScrollRegionKeptAndTheTerminalsColoursOnAWiderTerminal) {
+    Grid one(4, 6), two(4, 6), three(4, 6);
+    const char* lines[] = {"a", "b", "c", "d", "e", "f"};
+    for (int r = 0; r < 3; ++r) {
+        one.put(r, 0, lines[r], 0x07);
+        two.put(r, 0, lines[r + 1], 0x07);
+        three.put(r, 0, lines[r + 2], 0x07);
+    }
+    for (Grid* g : {&one, &two, &three}) g->put(3, 0, "status", 0x70);
+    PaintState st;
+    paint(one, nullptr, &st);
+    st.attr = 0x07;
+    EXPECT_EQ(paint(two, &one, &st), "\x1b[1;3r\x1b[3;1H\x1b" "Dd     ");
+    EXPECT_EQ(paint(three, &two, &st), "\x1b[3;1H\x1b" "De     ");
+    PaintState wide;
+    paint(one, nullptr, &wide);
+    wide.attr = 0x07;
+    EXPECT_EQ(paint(two, &one, &wide, -1, true, 4, 9), "\x1b[0m\x1b[1;3r\x1b[3;1H\x1b" "D\x1b[0;37;40md     ");
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_F(Video, PaintSendsChangesAndEverythingAfterAResize) {
     EXPECT_EQ(t::painted_bytes(), "");
     t::set_terminal_size(30, 100);  // SIGWINCH: cleared, then the whole buffer again
     plat::video_paint();
-    EXPECT_EQ(t::painted_bytes().rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+    EXPECT_EQ(t::painted_bytes().rfind("\x1b[0m\x1b[r\x1b[H\x1b[2J", 0), 0u);
     EXPECT_GT(t::painted_bytes().size(), 2000u);
     // Method 0 leaves the terminal to the ANSI stream.
     t::clear_painted();
