@@ -15,69 +15,20 @@
 // Rounds alternate the listing and the baselines; each figure is the best
 // of its rounds, since other work on the machine only ever adds to one.
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "bench_catalog.h"
-#include "best_time.h"
-#include "config/config_file.h"
-#include "config/config_record.h"
+#include "process_bench.h"
 #include "pty.h"
-
-extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-namespace fs = std::filesystem;
-
-double seconds_since(Clock::time_point t0) {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-struct Folder {
-    std::string path = scratch_name("listing_process");
-    Folder() { fs::create_directories(path); }
-    ~Folder() { fs::remove_all(path); }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
-
-void write_text(const std::string& path, const std::string& text) {
-    FILE* fp = std::fopen(path.c_str(), "wb");
-    if (!fp || std::fwrite(text.data(), 1, text.size(), fp) != text.size() || std::fclose(fp) != 0)
-        std::abort();
-}
-
-std::string read_text(const std::string& path) {
-    std::string text;
-    FILE* fp = std::fopen(path.c_str(), "rb");
-    if (!fp) return text;
-    char buf[65536];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, fp)) > 0;) text.append(buf, n);
-    std::fclose(fp);
-    return text;
-}
-
-// Tables as large as the catalog, the rest as the program starts.
-void write_config(const std::string& path) {
-    krv::reset_config_defaults();
-    krv::cur_method = 0;
-    krv::screen_rows = 24;
-    krv::screen_cols = 80;
-    krv::cfg_max_files = 65535;
-    krv::cfg_max_subdirs = kBenchSubdirs;
-    krv::cfg_max_disks = kBenchDisks;
-    if (krv::write_config_file(path.c_str()) != 0) std::abort();
-}
+using namespace process_bench;
 
 const char* const kPrinterDef =
     "Printer definition of the listing benchmark\n----\nprinter name\nPlain text\nlabel id\n\n"
@@ -120,23 +71,6 @@ double run_listing(const Folder& dir) {
     return took;
 }
 
-// `cat from > to` as a process of its own, to a file made afresh.
-double run_cat(const std::string& from, const std::string& to) {
-    std::remove(to.c_str());
-    const Clock::time_point t0 = Clock::now();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    char* const argv[] = {const_cast<char*>("cat"), const_cast<char*>(from.c_str()), nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, "cat", &actions, nullptr, argv, environ) != 0) std::abort();
-    posix_spawn_file_actions_destroy(&actions);
-    int status;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::abort();
-    return seconds_since(t0);
-}
-
 // The same bytes written with one write into a file made afresh.
 double run_one_write(const std::string& bytes, const std::string& to) {
     std::remove(to.c_str());
@@ -151,7 +85,7 @@ double run_one_write(const std::string& bytes, const std::string& to) {
 }  // namespace
 
 int main() {
-    Folder dir;
+    Folder dir("listing_process");
     write_bench_catalog(dir / "CAT.DIR");
     write_config(dir / "BENCH.CNF");
     write_text(dir / "KRVPRINT.DEF", kPrinterDef);

@@ -16,24 +16,39 @@ using namespace krv;
 
 namespace {
 
-// Replaces *text by a copy of value; the old text is released wherever the
-// catalog keeps it.
-void replace_text(char** text, const char* value) {
-    if (set_catalog_text(text, value) != 0) out_of_memory();
+// The texts of one line (or the common category of a pass), copied into
+// the catalog's text store once, when the first entry that takes them is
+// updated; every other entry it updates shares that copy.
+struct SharedText {
+    const char* value;
+    char* kept = nullptr;
+};
+
+// Replaces *text by the shared copy of t; the old text is released
+// wherever the catalog keeps it.
+void replace_text(char** text, SharedText* t) {
+    if (!t->kept && !(t->kept = keep_catalog_text(t->value))) out_of_memory();
+    put_catalog_text(text, t->kept);
     unsaved_changes = 1;
 }
 
+// The texts one line gives its matching entries.
+struct LineUpdate {
+    SharedText comment;
+    SharedText category;
+    SharedText* common_category;  // the pass's, when the layout has one
+};
+
 // Gives one matching entry the texts of a line.
-void update_entry(FileEntry* f, const Layout& lay, const char* comment, const char* category,
-                  Counts* counts) {
-    if (comment[0] && (lay.replace || !f->comment)) {
-        replace_text(&f->comment, comment);
+void update_entry(FileEntry* f, const Layout& lay, LineUpdate* u, Counts* counts) {
+    if (u->comment.value[0] && (lay.replace || !f->comment)) {
+        replace_text(&f->comment, &u->comment);
         ++counts->comments;
-        if (lay.common_category && (lay.replace || !f->category))
-            replace_text(&f->category, lay.common_category);
+        if (u->common_category && (lay.replace || !f->category))
+            replace_text(&f->category, u->common_category);
     }
-    if (category[0] && (lay.replace || !f->category)) {
-        replace_text(&f->category, category);
+    if (u->category.value[0] && (lay.replace || !f->category)) {
+        replace_text(&f->category, &u->category);
         ++counts->categories;
     }
 }
@@ -193,10 +208,11 @@ uint32_t early_matches(const LineTexts& t) {
 // Every catalog file named as the line gets its texts: the scan walks the
 // letter's entries in order up to the first that sorts after the line.
 void update_matches(const LetterTable& letters, const LineTexts& t, const Layout& lay,
-                    Counts* counts) {
+                    SharedText* common_category, Counts* counts) {
+    LineUpdate u{{t.comment}, {t.category}, common_category};
     if (t.slot) {
         for (uint32_t p = t.slot->pos; p < static_cast<uint32_t>(t.slot->pos) + t.slot->count; ++p)
-            update_entry(&file_table[sel_index[p]], lay, t.comment, t.category, counts);
+            update_entry(&file_table[sel_index[p]], lay, &u, counts);
         return;
     }
     if (!t.scan) return;
@@ -205,7 +221,7 @@ void update_matches(const LetterTable& letters, const LineTexts& t, const Layout
         FileEntry* f = &file_table[sel_index[i]];
         int order = order_of(t.key, key_of(f->name, f->ext));
         if (order < 0) return;
-        if (order == 0) update_entry(f, lay, t.comment, t.category, counts);
+        if (order == 0) update_entry(f, lay, &u, counts);
     }
 }
 
@@ -219,7 +235,7 @@ void build_index(LetterTable* letters) {
     sort_key_count = 2;
     for (uint16_t i = 0; i < n_files; ++i) sel_index[i] = i;
     scr_puts("Sorting...");
-    krv::qsort(sel_index, n_files, compare_files);
+    sort_file_index(sel_index, n_files);
     for (int c = 0; c < 256; ++c) {
         letters->first[c] = 1;
         letters->last[c] = 0;
@@ -247,6 +263,8 @@ Counts process_file(ImportReader& in, const Layout& lay, const LetterTable& lett
     constexpr uint64_t kLast = (kStages - 1) * kApart;  // lines between taking and updating
     LineTexts ring[kRing];
     Counts counts;
+    SharedText common_category{lay.common_category};
+    SharedText* const common = lay.common_category ? &common_category : nullptr;
     scr_puts("\nProcessing...");
     bool at_end = false;
     uint64_t taken = 0;  // lines with texts read so far
@@ -270,7 +288,7 @@ Counts process_file(ImportReader& in, const Layout& lay, const LetterTable& lett
         }
         if (LineTexts* line = stage(t, 2 * kApart)) prefetch_entries(*line);
         if (LineTexts* line = stage(t, 3 * kApart)) prefetch_old_texts(*line);
-        if (LineTexts* line = stage(t, kLast)) update_matches(letters, *line, lay, &counts);
+        if (LineTexts* line = stage(t, kLast)) update_matches(letters, *line, lay, common, &counts);
     }
     return counts;
 }

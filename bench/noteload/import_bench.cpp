@@ -54,6 +54,12 @@ void BM_ImportPass(benchmark::State& state) {
     static noteload::LetterTable letters;
     noteload::build_index(&letters);
     for (auto _ : state) {
+        // Each pass into a catalog without texts, as after a load of one:
+        // the texts of earlier passes are released first (not timed).
+        state.PauseTiming();
+        krv::release_catalog_text();
+        krv::n_files = kFiles;
+        state.ResumeTiming();
         FILE* fp = fopen(comment_file_path().c_str(), "rb");
         static noteload::ImportReader* in;
         delete in;
@@ -69,6 +75,12 @@ void BM_PlainRead(benchmark::State& state) {
     make_catalog();
     char line[256];
     for (auto _ : state) {
+        // Each pass into a catalog without texts, as after a load of one:
+        // the texts of earlier passes are released first (not timed).
+        state.PauseTiming();
+        krv::release_catalog_text();
+        krv::n_files = kFiles;
+        state.ResumeTiming();
         FILE* fp = fopen(comment_file_path().c_str(), "rb");
         long n = 0;
         while (fgets(line, sizeof line, fp)) n += static_cast<long>(strlen(line));

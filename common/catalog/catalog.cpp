@@ -366,6 +366,13 @@ int set_catalog_text(char** slot, const char* value) {
     return 0;
 }
 
+char* keep_catalog_text(const char* value) { return catalog_texts.copy(value, strlen(value)); }
+
+void put_catalog_text(char** slot, char* kept) {
+    free_catalog_text(*slot);
+    *slot = kept;
+}
+
 void make_empty_catalog() {
     if (cap_files == 0 || !subdir_names || cap_subdirs == 0) return;
     if (set_catalog_text(&subdir_names[0], "Root")) {

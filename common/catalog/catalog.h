@@ -9,13 +9,16 @@
 //    (catalog/text_store.h); each text stays where it was read, its line
 //    feed turned into the terminating zero. The store is released as a
 //    whole, by release_catalog_text and by every failed load; a text in
-//    it is never freed on its own.
+//    it is never freed on its own. Texts given to many entries at once
+//    (keep_catalog_text) are copied into it too, one copy that every
+//    entry given it shares.
 //  - a heap block of its own (malloc), as set_catalog_text makes it (and
 //    as "Root" of the empty state is). A malloc'd text that code puts into
 //    a table slot itself belongs to the catalog from then on as well.
 // So a table's text is never passed to free() or realloc() directly:
 // replace it with set_catalog_text and drop it with free_catalog_text,
-// which handle either kind.
+// which handle either kind. Since a text may be shared, nothing writes
+// into a table's text in place.
 // Empty state: n_disks 0, n_files 0, n_subdirs 1 with subdirectory 0
 // "Root" on disk 0. While no tables exist every capacity and count is 0.
 //
@@ -93,6 +96,14 @@ void release_catalog_text();
 // text), releasing the old text wherever it lives. Returns 0, or 1 when
 // memory ran out; *slot is then unchanged.
 int set_catalog_text(char** slot, const char* value);
+// A copy of value kept in the text store, for texts given to many entries
+// at once: any number of table slots may hold it (put there with
+// put_catalog_text), and it lives as long as the store. Null when memory
+// ran out.
+char* keep_catalog_text(const char* value);
+// Puts kept (a text of keep_catalog_text, or null) into *slot, releasing
+// the old text wherever it lives.
+void put_catalog_text(char** slot, char* kept);
 // Releases one catalog text, whether it lives in the text store (then it
 // is only forgotten) or in a heap block of its own. Null does nothing.
 void free_catalog_text(char* text);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "platform/memory.h"
@@ -18,6 +19,8 @@ namespace {
 // pages where the system has them, so that a catalog read into fresh
 // memory costs little more than the read.
 constexpr size_t LARGE_FROM = 64 * 1024;
+// The blocks copy() packs texts into.
+constexpr size_t COPY_BLOCK = 64 * 1024;
 
 }  // namespace
 
@@ -45,6 +48,22 @@ unsigned char* TextStore::new_block(size_t size) {
     return reinterpret_cast<unsigned char*>(start);
 }
 
+char* TextStore::copy(const char* s, size_t n) {
+    if (n + 1 > copy_left_) {
+        const size_t size = n + 1 > COPY_BLOCK ? n + 1 : COPY_BLOCK;
+        unsigned char* block = new_block(size);
+        if (!block) return nullptr;
+        copy_at_ = reinterpret_cast<char*>(block);
+        copy_left_ = size;
+    }
+    char* const text = copy_at_;
+    memcpy(text, s, n);
+    text[n] = 0;
+    copy_at_ += n + 1;
+    copy_left_ -= n + 1;
+    return text;
+}
+
 bool TextStore::contains(const char* p) const {
     std::less<const char*> before;
     size_t lo = 0, hi = count_;  // the block holding p, if any, is in [lo, hi)
@@ -69,6 +88,8 @@ void TextStore::release() {
     free(blocks_);
     blocks_ = nullptr;
     count_ = slots_ = 0;
+    copy_at_ = nullptr;
+    copy_left_ = 0;
 }
 
 }  // namespace krv

@@ -9,6 +9,10 @@
 // the file's bytes as read (about the size of the file), the binary
 // fields between the texts included.
 //
+// copy() adds a text of its own to the store (texts given to the catalog
+// in bulk, such as an import's, that any number of entries may share):
+// the texts are packed into blocks of 64 KB, with no allocation each.
+//
 // contains() tells a text of the store from any other pointer (a heap
 // block of its own) by its address; the blocks are kept in address order
 // and searched by halves.
@@ -28,6 +32,10 @@ public:
     // null when memory ran out.
     unsigned char* new_block(size_t size);
 
+    // A zero-terminated copy of the n bytes at s in the store, or null
+    // when memory ran out.
+    char* copy(const char* s, size_t n);
+
     // True when p points into one of the store's blocks.
     bool contains(const char* p) const;
 
@@ -45,6 +53,8 @@ private:
     Block* blocks_ = nullptr;  // in address order
     size_t count_ = 0;
     size_t slots_ = 0;
+    char* copy_at_ = nullptr;  // the free part of the block copy() fills
+    size_t copy_left_ = 0;
 };
 
 }  // namespace krv

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace krv {
@@ -49,6 +50,38 @@ TEST(TextStore, TellsItsBlocksFromEveryOtherPointer) {
     unsigned char* again = store.new_block(10);
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(store.contains(reinterpret_cast<char*>(again) + 9));
+}
+
+TEST(TextStore, CopiesArePackedIntoBlocksOfTheirOwn) {
+    TextStore store;
+    // Short texts, one as long as a block and one longer: each a copy of
+    // its own, zero-terminated, in the store, none overlapping another.
+    std::vector<std::string> texts;
+    for (int i = 0; i < 5000; ++i) texts.push_back("text number " + std::to_string(i));
+    texts.push_back(std::string(64 * 1024 - 1, 'b'));
+    texts.push_back(std::string(100000, 'c'));
+    texts.push_back("");
+    texts.push_back("after the long ones");
+    std::vector<char*> copies;
+    for (const std::string& t : texts) {
+        char* c = store.copy(t.data(), t.size());
+        ASSERT_NE(c, nullptr);
+        EXPECT_NE(c, t.data());
+        copies.push_back(c);
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(std::string(copies[i]), texts[i]) << i;
+        EXPECT_TRUE(store.contains(copies[i]));
+        EXPECT_TRUE(store.contains(copies[i] + texts[i].size()));  // its zero
+    }
+    // 5000 short texts take a few blocks, not one each.
+    EXPECT_LT(store.block_count(), 8u);
+    // Copies after a release go into new blocks.
+    store.release();
+    char* again = store.copy("again", 5);
+    ASSERT_NE(again, nullptr);
+    EXPECT_STREQ(again, "again");
+    EXPECT_EQ(store.block_count(), 1u);
 }
 
 }  // namespace

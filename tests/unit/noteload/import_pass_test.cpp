@@ -157,6 +157,10 @@ TEST_F(ImportPass, EveryMatchUpdatedByTheRules) {
     EXPECT_EQ(texts_of(6), (Texts{"high byte", "", true, false}));
     EXPECT_EQ(texts_of(7), (Texts{"on the volume", "", true, false}));
     EXPECT_EQ(texts_of(8), (Texts{"first", "", true, false}));  // replace No
+    // The matches of one line share one copy of its texts.
+    EXPECT_EQ(files_[0].comment, files_[2].comment);
+    EXPECT_EQ(files_[0].category, files_[2].category);
+    EXPECT_EQ(files_[4].category, files_[0].category);
 
     char common[] = "common";
     restore_texts();
@@ -168,6 +172,8 @@ TEST_F(ImportPass, EveryMatchUpdatedByTheRules) {
     EXPECT_EQ(texts_of(1), (Texts{"new game", "common", true, true}));
     EXPECT_EQ(texts_of(8), (Texts{"second", "common", true, true}));  // the later line wins
     EXPECT_EQ(texts_of(4), (Texts{"kept", "only category", true, true}));
+    EXPECT_EQ(files_[1].category, files_[8].category);  // the common category: one copy
+    EXPECT_NE(files_[8].comment, files_[1].comment);
 }
 
 // Catalogs full of repeated names (and empty ones, high bytes), files of
