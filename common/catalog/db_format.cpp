@@ -35,14 +35,16 @@ inline void put32(unsigned char* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
+// The programs use a catalog file from one thread only: its reads and
+// writes go through stdio without taking the stream's lock each time.
 int write_bytes(FILE* fp, const void* p, size_t n) {
-    return (n == 0 || fwrite(p, 1, n, fp) == n) ? 0 : 1;
+    return (n == 0 || fwrite_unlocked(p, 1, n, fp) == n) ? 0 : 1;
 }
 
 int write_line_bytes(FILE* fp, const char* s) {
     size_t n = strlen(s);
     if (write_bytes(fp, s, n)) return 1;
-    return putc('\n', fp) == EOF ? 1 : 0;
+    return putc_unlocked('\n', fp) == EOF ? 1 : 0;
 }
 
 }  // namespace
@@ -394,7 +396,7 @@ bool DbReader::fill() {
     }
     size_t want = size_ - end_;
     if (keep_ && base_ + end_ == 0 && want > KEEP_FIRST_READ) want = KEEP_FIRST_READ;
-    const size_t got = fread(buf_ + end_, 1, want, fp_);
+    const size_t got = fread_unlocked(buf_ + end_, 1, want, fp_);
     end_ += got;
     memset(buf_ + end_, 0, SLACK);  // what line_end may look at is never stale
     return got > 0;
@@ -675,8 +677,8 @@ int write_subdir(FILE* fp, uint16_t disk, const char* name) {
 
 namespace {
 int write_marked(FILE* fp, const char* text) {
-    if (!text) return putc(DB_MARKER_NONE, fp) == EOF ? 1 : 0;
-    if (putc(DB_MARKER_TEXT, fp) == EOF) return 1;
+    if (!text) return putc_unlocked(DB_MARKER_NONE, fp) == EOF ? 1 : 0;
+    if (putc_unlocked(DB_MARKER_TEXT, fp) == EOF) return 1;
     return write_line_bytes(fp, text);
 }
 }  // namespace
