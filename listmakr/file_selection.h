@@ -1,86 +1,17 @@
 // File selection: the twelve selection options (1 to 5 with negative,
-// rejecting forms), their prompts and values, the per-file test and the
-// subset it builds in sel_index. Option 12 starts from the previous
-// subset, so a selection can be narrowed in steps.
-//
-// Matching (name_matches): patterns are upper case; each text character is
-// upper-cased before it is compared. A "*" ends the comparison with a
-// match, a "?" matches one character (or the end of the text); a pattern
-// that begins with "*" and has more characters matches every text that
-// contains the rest literally.
+// rejecting forms), their prompts and values, and the subset the rules of
+// file_match.h build from them in sel_index. Option 12 starts from the
+// previous subset, so a selection can be narrowed in steps.
 #pragma once
 #include <cstdint>
-#include <string>
 
-namespace krv {
-struct spec_node;
-}
+#include "file_match.h"
 
 namespace listmakr {
-
-inline constexpr int SEL_OPTIONS_MAX = 19;
-inline constexpr int16_t SEL_OPTION_MIN = -5;
-inline constexpr int16_t SEL_OPTION_MAX = 12;
-
-// The options in the order typed and their count (the disk selection uses
-// the same array).
-extern int16_t sel_options[SEL_OPTIONS_MAX];
-extern uint16_t sel_option_count;
-// One flag per option number -5 to 12, at index option - SEL_OPTION_MIN.
-extern uint16_t option_present[SEL_OPTION_MAX - SEL_OPTION_MIN + 1];
-inline uint16_t& option_flag(int16_t option) { return option_present[option - SEL_OPTION_MIN]; }
-
-// Slots of sel_index in use.
-extern uint16_t sel_index_count;
-
-// The file specification lists of options 1 and -1, kept between
-// selections.
-extern krv::spec_node* select_spec_list;
-extern krv::spec_node* reject_spec_list;
-
-// Pattern texts (null: none), released when select_files returns.
-extern char* subdir_pattern;
-extern char* subdir_reject_pattern;
-extern char* disk_pattern;            // shared with the disk selection
-extern char* disk_reject_pattern;
-extern char* comment_pattern;
-extern char* comment_reject_pattern;
-extern char* category_pattern;
-extern char* category_reject_pattern;
-
-// Option 6 (and the disk selection's date indexed): packed DOS dates.
-extern uint16_t date_earliest;
-extern uint16_t date_latest;
-// Option 7.
-extern uint32_t size_minimum;
-extern uint32_t size_maximum;
-
-// Option 11: texts, each "*" followed by what the user typed.
-struct search_node {
-    char* text;
-    search_node* next;
-};
-extern search_node* search_list;
-
-// Set by the files-not-backed-up report while it runs: option 2 then
-// tests only the files of backup_disk.
-extern uint16_t backup_mode;
 
 // 0 when a subset of at least one file has been built; 1 when the user
 // abandoned the step or no file matched.
 uint16_t select_files();
-
-// The test of one file against every option present: 0 passes, 1 fails.
-uint16_t file_rejected(uint16_t file);
-
-// Fills or filters sel_index by file_rejected (from the previous subset
-// with option 12, else from all files); returns sel_index_count.
-uint16_t build_subset();
-
-// 1 on a match, 0 otherwise; either argument may be null (no match).
-uint16_t name_matches(const char* pattern, const char* text);
-// 1 when pattern occurs in text (text upper-cased; no wildcards).
-uint16_t contains_text(const char* pattern, const char* text);
 
 // Prompts for both date limits; Esc at the first skips the second
 // (edit_aborted tells).
@@ -91,22 +22,5 @@ uint16_t get_date_limit(const char* word, uint16_t no_limit_value);
 // Reads search strings until an empty answer; null after Esc, out of
 // memory, or when no string was given.
 search_node* get_zip();
-void free_search_list(search_node* list);
-
-// Appends the count - 1 source texts (const char*) to dest while its
-// length stays below limit.
-void append_limited(int count, int limit, char* dest, ...);
-
-// Releases the pattern texts (they become null).
-void release_patterns();
-
-// The option lists of the selection and sort prompts: tokens separated by
-// commas and blanks. Takes the next token from p into token; false when
-// none is left.
-bool next_option_token(const char*& p, std::string& token);
-// Reads a token as a decimal number, as "%d" does (an optional sign and
-// digits; what follows them is ignored); false when it does not begin
-// with one.
-bool option_number(const std::string& token, int32_t* value);
 
 }  // namespace listmakr

@@ -9,7 +9,8 @@
 #include "console/keys.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
-#include "file_selection.h"
+#include "file_match.h"
+#include "key_list.h"
 
 namespace listmakr {
 
@@ -31,54 +32,24 @@ void show_key_text() {
     krv::scr_puts(":\n");
 }
 
-void key_message(const char* format, long value, uint16_t flags) {
-    char text[80];
-    std::snprintf(text, sizeof text, format, value);
-    krv::scr_message(text, flags);
-}
-
 // Reads the user's keys behind the head entries of the table; 0 when they
 // were accepted, 1 to ask again.
 int read_keys(const char* text, uint16_t head, uint16_t mode) {
-    int32_t typed[krv::SORT_KEYS_MAX];
-    uint16_t count = head;
-    const char* p = text;
-    std::string token;
-    while (next_option_token(p, token)) {
-        if (count == krv::SORT_KEYS_MAX) {
-            krv::scr_message("Too many sort keys", krv::MSG_NO_WAIT);
-            return 1;
-        }
-        int32_t value = 0;
-        if (!option_number(token, &value)) {
-            std::string msg = "Error, bad sort option " + token;
-            krv::scr_message(msg.c_str(), 0);
-            return 1;
-        }
-        typed[count++] = value;
-    }
-    if (count == 0 && mode == SORT_INTERACTIVE) typed[count++] = 0;
-
     krv::sort_key keys[krv::SORT_KEYS_MAX];
     for (uint16_t i = 0; i < head; ++i) keys[i] = krv::sort_keys[i];
-    for (uint16_t i = head; i < count; ++i) {
-        const int32_t n = typed[i];
-        const uint32_t key = n < 0 ? static_cast<uint32_t>(-static_cast<int64_t>(n))
-                                   : static_cast<uint32_t>(n);
-        for (uint16_t j = 0; j < i; ++j) {
-            if (keys[j].key == key) {
-                key_message("Duplicate sort option %ld", static_cast<long>(key), krv::MSG_NO_WAIT);
-                return 1;
-            }
-        }
-        if (key > krv::SORT_KEY_LAST_OFFERED) {
-            key_message("Illegal sort option %ld", static_cast<long>(n), krv::MSG_NO_WAIT);
+    uint16_t count = 0;
+    std::string message;
+    switch (read_key_list(text, keys, head, mode == SORT_INTERACTIVE, &count, &message)) {
+        case KeyListFault::none:
+            set_sort_keys(keys, count);
+            return 0;
+        case KeyListFault::bad_token:
+            krv::scr_message(message.c_str(), 0);
             return 1;
-        }
-        keys[i] = {static_cast<uint16_t>(key), static_cast<int16_t>(n < 0 ? -1 : 1)};
+        default:
+            krv::scr_message(message.c_str(), krv::MSG_NO_WAIT);
+            return 1;
     }
-    set_sort_keys(keys, count);
-    return 0;
 }
 
 }  // namespace
