@@ -16,6 +16,8 @@
 #include "catalog/catalog.h"
 
 #include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -75,8 +77,14 @@ char* copy_text(const char* s, size_t n) {
 // The size file_table was allocated with.
 size_t file_table_bytes = 0;
 
-void free_tables() {
-    if (cap_files > 0) release_catalog_text();
+// quiet: without the words of release_catalog_text.
+void free_tables(bool quiet = false) {
+    if (cap_files > 0) {
+        if (quiet)
+            clear_catalog_text();
+        else
+            release_catalog_text();
+    }
     free(sel_index);
     free(subdir_names);
     free(subdir_disks);
@@ -151,20 +159,29 @@ void label_of_file(uint16_t index, uint16_t disks, char out[DB_LABEL_FIELD]) {
         out[0] = 0;
 }
 
-void show_read_error(const LoadState& st) {
-    snprintf(num_buf, NUM_BUF_SIZE, "Error reading database, nv, ns, nf = %d, %d, %d.",
-             static_cast<int>(st.nv), static_cast<int>(st.ns), static_cast<int>(st.nf));
-    scr_message(num_buf, 0);
+void add_message(LoadMessages* m, uint16_t flags, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void add_message(LoadMessages* m, uint16_t flags, const char* format, ...) {
+    if (m->count == LoadMessages::MAX) return;
+    va_list args;
+    va_start(args, format);
+    vsnprintf(m->text[m->count], LoadMessages::SIZE, format, args);
+    va_end(args);
+    m->flags[m->count++] = flags;
+}
+
+void read_error_messages(const LoadState& st, LoadMessages* m) {
+    add_message(m, 0, "Error reading database, nv, ns, nf = %d, %d, %d.", static_cast<int>(st.nv),
+                static_cast<int>(st.ns), static_cast<int>(st.nf));
     if (st.nf >= 1) {
         const FileEntry& a = file_table[st.nf - 1];
         const FileEntry& b = file_table[st.nf];
         char la[DB_LABEL_FIELD], lb[DB_LABEL_FIELD];
         label_of_file(static_cast<uint16_t>(st.nf - 1), st.disks, la);
         label_of_file(static_cast<uint16_t>(st.nf), st.disks, lb);
-        snprintf(num_buf, NUM_BUF_SIZE,
-                 "Last good, first bad: %.8s.%.3s on %.11s and %.8s.%.3s on %.11s", a.name, a.ext,
-                 la, b.name, b.ext, lb);
-        scr_message(num_buf, MSG_NO_ALARM);
+        add_message(m, MSG_NO_ALARM,
+                    "Last good, first bad: %.8s.%.3s on %.11s and %.8s.%.3s on %.11s", a.name,
+                    a.ext, la, b.name, b.ext, lb);
     }
 }
 
@@ -243,11 +260,15 @@ size_t read_block_size(FILE* fp) {
 
 // The header and the three tables, read through a reader
 // that is gone when this returns, so that the file can be closed.
-Load read_database(FILE* fp, LoadState& st, DbHeader* h, int32_t* bad_disk) {
+// shown_name: the name of the "Loading from" line, or null for none.
+Load read_database(FILE* fp, LoadState& st, DbHeader* h, int32_t* bad_disk,
+                   const char* shown_name) {
     DbReader in(fp, &catalog_texts, read_block_size(fp));
     if (!in.ok()) return Load::no_block;
-    scr_puts_n(3, 1, "\nLoading from ", db_name, "...");
-    scr_set_cursor(1);
+    if (shown_name) {
+        scr_puts_n(3, 1, "\nLoading from ", shown_name, "...");
+        scr_set_cursor(1);
+    }
 
     const int r = in.read_header(h);
     if (r == DB_BAD_MAGIC) return Load::bad_magic;
@@ -263,45 +284,56 @@ Load read_database(FILE* fp, LoadState& st, DbHeader* h, int32_t* bad_disk) {
     return read_tables(in, *h, st, bad_disk);
 }
 
+// The tables from an open file (left open), with the message for what
+// went wrong put into m; after a failure the catalog is in the empty
+// state, except when not even the first block could be had.
+Load load_tables(FILE* fp, const char* name, bool progress, LoadMessages* m,
+                 int32_t* bad_disk) {
+    LoadState st;
+    DbHeader h;
+    m->count = 0;
+    *bad_disk = -1;
+    const Load result = read_database(fp, st, &h, bad_disk, progress ? name : nullptr);
+    switch (result) {
+        case Load::ok:
+            return result;
+        case Load::no_block:
+            add_message(m, 0, "%s", OUT_OF_MEMORY_LOAD);
+            return result;
+        case Load::bad_magic:
+            add_message(m, 0, "%s is not a KORVINAL database!", name);
+            break;
+        case Load::read_error:
+            read_error_messages(st, m);
+            break;
+        case Load::too_large:
+            add_message(m, MSG_NO_WAIT,
+                        "Database too large, has %d files, %d subdirectories, %d disks",
+                        static_cast<int>(h.n_files), static_cast<int>(h.n_subdirs),
+                        static_cast<int>(h.n_disks));
+            add_message(m, MSG_NO_ALARM,
+                        "Configuration info must be changed to read this database.");
+            break;
+        case Load::out_of_memory:
+            add_message(m, 0, "%s", OUT_OF_MEMORY_LOAD);
+            break;
+    }
+    fail_load(st);
+    return result;
+}
+
 // A whole load from an open file: the tables, the message for what went
 // wrong, the close, and the warning about a subdirectory on another disk.
 void load_file(FILE* fp) {
     have_subset = 0;
     release_catalog_text();
     catalog_file[0] = 0;
-    LoadState st;
-    DbHeader h;
+    LoadMessages m;
     int32_t bad_disk = -1;
-    const Load result = read_database(fp, st, &h, &bad_disk);
-    switch (result) {
-        case Load::ok:
-            break;
-        case Load::no_block:
-            plat::file_close(fp);
-            scr_message(OUT_OF_MEMORY_LOAD, 0);
-            return;
-        case Load::bad_magic:
-            snprintf(num_buf, NUM_BUF_SIZE, "%s is not a KORVINAL database!", db_name);
-            scr_message(num_buf, 0);
-            break;
-        case Load::read_error:
-            show_read_error(st);
-            break;
-        case Load::too_large:
-            snprintf(num_buf, NUM_BUF_SIZE,
-                     "Database too large, has %d files, %d subdirectories, %d disks",
-                     static_cast<int>(h.n_files), static_cast<int>(h.n_subdirs),
-                     static_cast<int>(h.n_disks));
-            scr_message(num_buf, MSG_NO_WAIT);
-            scr_message("Configuration info must be changed to read this database.", MSG_NO_ALARM);
-            break;
-        case Load::out_of_memory:
-            scr_message(OUT_OF_MEMORY_LOAD, 0);
-            break;
-    }
+    const Load result = load_tables(fp, db_name, true, &m, &bad_disk);
     if (result != Load::ok) {
-        fail_load(st);
         plat::file_close(fp);
+        for (int i = 0; i < m.count; ++i) scr_message(m.text[i], m.flags[i]);
         return;
     }
 
@@ -338,6 +370,11 @@ void release_catalog_text() {
         scr_puts("Freeing previously used space...");
         scr_set_cursor(1);
     }
+    clear_catalog_text();
+    scr_newline();
+}
+
+void clear_catalog_text() {
     if (subdir_names)
         for (uint32_t i = 0; i < n_subdirs && i < cap_subdirs; ++i) {
             free_catalog_text(subdir_names[i]);
@@ -351,7 +388,6 @@ void release_catalog_text() {
         }
     catalog_texts.release();
     n_disks = n_subdirs = n_files = 0;
-    scr_newline();
 }
 
 void free_catalog_text(char* text) {
@@ -420,6 +456,24 @@ void register_spec_list(spec_node** list) {
 
 int repack_spec_list(spec_node** list) {
     *list = list_relocate(*list);
+    return 0;
+}
+
+int size_catalog_tables() {
+    free_tables(true);
+    have_subset = 0;
+    if (allocate_tables()) return 1;
+    make_empty_catalog();
+    return 0;
+}
+
+int load_catalog_file(FILE* fp, const char* name, LoadMessages* messages,
+                      int32_t* inconsistent_disk) {
+    have_subset = 0;
+    clear_catalog_text();
+    catalog_file[0] = 0;
+    if (load_tables(fp, name, false, messages, inconsistent_disk) != Load::ok) return 1;
+    snprintf(catalog_file, sizeof catalog_file, "%s", name);
     return 0;
 }
 

@@ -28,6 +28,7 @@
 // error), so code walking the tables may index them without checking.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 #include "catalog/db_format.h"
 #include "platform/safe_write.h"
@@ -91,6 +92,8 @@ int getkrv(const uint16_t* which);
 // Frees every subdirectory name, comment and category (the text store
 // with them); counts to 0.
 void release_catalog_text();
+// The same without a word on the screen.
+void clear_catalog_text();
 // Replaces the text in *slot (a subdir_names entry, a comment or a
 // category) by a copy of value in a heap block of its own (value null: no
 // text), releasing the old text wherever it lives. Returns 0, or 1 when
@@ -115,6 +118,30 @@ void show_statistics();
 int require_files();
 // 0 when there are disks; else "No disks in database" (flags 4) and 1.
 int require_disks();
+
+// ---- Loading without a screen (programs that draw none) ----
+
+// The messages of one load, each with the scr_message flags getkrv shows
+// it with.
+struct LoadMessages {
+    static constexpr int MAX = 2;
+    static constexpr int SIZE = 512;
+    int count = 0;
+    char text[MAX][SIZE];
+    uint16_t flags[MAX];
+};
+
+// Releases any tables and allocates them for the configured maxima, in
+// the empty state. 0, or 1 when memory ran out (then no tables exist).
+int size_catalog_tables();
+// Loads the open database file fp (left open; name is the one the
+// messages give) into the tables with every check of getkrv, replacing
+// the catalog held. 0 when it loaded: *inconsistent_disk is then -1, or
+// the disk of the first file that fails the subdirectory-disk check (the
+// catalog stays loaded, as getkrv keeps it). 1 when it did not: the
+// catalog is empty and messages holds getkrv's messages.
+int load_catalog_file(FILE* fp, const char* name, LoadMessages* messages,
+                      int32_t* inconsistent_disk);
 
 // name with its extension replaced by ext (".DIR", ".BAK"): drive,
 // directory and base name of name, then ext. A new NAME_BUF_SIZE block

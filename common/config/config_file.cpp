@@ -146,8 +146,10 @@ ReadResult read_exception_list(FILE* fp) {
     }
 }
 
-// Items 1 to 9 of the file.
-ReadResult read_config_items(FILE* fp) {
+// Items 1 to 9 of the file. apply: the raw-mode setting and the colours
+// read take effect on the display at once (a program without a display
+// only keeps the values).
+ReadResult read_config_items(FILE* fp, bool apply) {
     char magic[10];
     if (!read_line(magic, sizeof magic, fp, 0)) return ReadResult::damaged;
     if (strncmp(magic, CFG_MAGIC, 8) != 0) return ReadResult::damaged;
@@ -163,7 +165,7 @@ ReadResult read_config_items(FILE* fp) {
     if (!read_flag_section(fp, CONFIG_FLAG_COUNT,
                            [](int i, uint16_t v) { *config_flags[i] = v; }))
         return ReadResult::damaged;
-    set_raw_mode(1);
+    if (apply) set_raw_mode(1);
     if (!read_flag_section(fp, CONFIG_ARCHIVE_COUNT,
                            [](int i, uint16_t v) { cfg_archive_exts[i].flag = v; }))
         return ReadResult::damaged;
@@ -176,8 +178,10 @@ ReadResult read_config_items(FILE* fp) {
     screen_width = cols;
 
     if (!read_colours(fp)) return ReadResult::damaged;
-    scr_apply_colours(0);
-    scr_set_role(ROLE_NORMAL);
+    if (apply) {
+        scr_apply_colours(0);
+        scr_set_role(ROLE_NORMAL);
+    }
 
     ReadResult r = read_exception_list(fp);
     if (r != ReadResult::ok) return r;
@@ -325,7 +329,7 @@ int getconf(const uint16_t* ask) {
         scr_message(num_buf, MSG_NO_ALARM);
         return 1;
     }
-    ReadResult r = read_config_items(fp);
+    ReadResult r = read_config_items(fp, true);
     if (r == ReadResult::out_of_memory) {
         scr_message("Out of memory in getconf", 0);
         plat::file_close(fp);
@@ -349,6 +353,14 @@ int getconf(const uint16_t* ask) {
     // Loaded from the menu, the menu's redraw follows at once.
     if (ask && *ask == 0) scr_hold_text((std::string("Configuration initialized from file ") + cfg_name).c_str());
     return 0;
+}
+
+int read_config_quietly(const char* name) {
+    FILE* fp = plat::file_open(name, "rb");
+    if (!fp) return 1;
+    const ReadResult r = read_config_items(fp, false);
+    plat::file_close(fp);
+    return r == ReadResult::ok ? 0 : r == ReadResult::damaged ? 2 : 3;
 }
 
 int write_config_file(const char* name) {

@@ -40,6 +40,12 @@ inline constexpr int CFG_WORD_SECTION = 73;
 // ask points to 0: first ask for the input configuration file name;
 // non-zero: use cfg_name. Result 0 on success, 1 on any failure or cancel.
 int getconf(const uint16_t* ask);
+// Reads the file name into the configuration without a prompt, a drive
+// check or a word on the screen, and without applying its colours to the
+// display (programs that draw none). 0 read; 1 it cannot be opened; 2 it
+// is damaged, 3 memory ran out (the values read before that point are
+// kept).
+int read_config_quietly(const char* name);
 // Asks for the output name and writes the file. 0 saved, 1 not saved.
 int save_config();
 // The file itself, without prompt and drive check: 0 saved, 1 failed
