@@ -11,6 +11,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace plat {
 
@@ -78,5 +79,11 @@ void set_resize_handler(ResizeHandler handler);
 bool terminal_is_interactive();
 // True when the terminal's locale takes UTF-8.
 bool terminal_utf8();
+
+// Code page 437 text as UTF-8 for output that is not the screen (search
+// results, listings read by other tools): every byte becomes the UTF-8 of
+// its glyph, as in a video cell, so that no byte of a catalog text can
+// command a terminal the output reaches. Appends to out.
+void append_cp437_as_utf8(std::string& out, const char* text, size_t n);
 
 }  // namespace plat

@@ -1,6 +1,8 @@
 // Code page 437 glyph table and its reverse, see cp437.h.
 #include "platform/core/cp437.h"
 
+#include "platform/terminal.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -120,3 +122,11 @@ void append_text(std::string& out, uint8_t b, bool utf8) {
 }
 
 }  // namespace plat::cp437
+
+namespace plat {
+
+void append_cp437_as_utf8(std::string& out, const char* text, size_t n) {
+    for (size_t i = 0; i < n; ++i) cp437::append_cell(out, static_cast<uint8_t>(text[i]), true);
+}
+
+}  // namespace plat

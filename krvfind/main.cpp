@@ -1,0 +1,3 @@
+#include "krvfind.h"
+
+int main(int argc, char** argv) { return krvfind::run(argc, argv); }
