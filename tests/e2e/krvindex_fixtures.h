@@ -89,11 +89,7 @@ inline void write_config(const std::string& path, const IndexConfig& c) {
 
 // ---- Running krvindex ----
 
-struct Outcome {
-    int status = -1;
-    std::string out;  // standard output
-    std::string err;  // standard error
-};
+using stream_test::Outcome;
 
 // Runs krvindex with args in dir, TZ=UTC, KRVICNF=dir/TEST.CNF (written
 // with the defaults of IndexConfig when missing), standard input from
@@ -103,35 +99,7 @@ inline Outcome krvindex(const TempDir& dir, const std::vector<std::string>& args
     const std::string cnf = dir / "TEST.CNF";
     if (!fs::exists(cnf)) write_config(cnf, IndexConfig{});
     env.insert(env.begin(), {"TZ=UTC", "KRVICNF=" + cnf, "PATH=/usr/bin:/bin", "LANG=C.UTF-8"});
-    const std::string out_file = dir / ".krvindex.out", err_file = dir / ".krvindex.err";
-    const std::string bin = std::string(KRV_BIN_DIR) + "/krvindex";
-    std::vector<std::string> argv_s = {bin};
-    argv_s.insert(argv_s.end(), args.begin(), args.end());
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv, envp;
-        for (auto& a : argv_s) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(127);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        execve(bin.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
-    Outcome r;
-    int st = 0;
-    if (pid > 0 && waitpid(pid, &st, 0) == pid && WIFEXITED(st)) r.status = WEXITSTATUS(st);
-    r.out = read_file(out_file);
-    r.err = read_file(err_file);
-    fs::remove(out_file);
-    fs::remove(err_file);
-    return r;
+    return stream_test::run_caught(dir, std::string(KRV_BIN_DIR) + "/krvindex", args, env);
 }
 
 // ---- Reading catalogs back ----

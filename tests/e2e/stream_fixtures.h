@@ -4,7 +4,10 @@
 // and size a test wants, and the start of a program in the pty harness
 // up to the point where its configuration has been read.
 #pragma once
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -140,6 +143,48 @@ inline bool start(e2e::Pty& t, const TempDir& dir, const std::string& program,
     if (!sets_dir) env.push_back("KRVIDIR");
     if (!t.start(argv, env, dir.path(), rows, cols)) return false;
     return written(t, "Configuration initialized from file");
+}
+
+// ---- Command-line programs ----
+
+struct Outcome {
+    int status = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Runs bin with args in dir with exactly the environment env, standard
+// input from /dev/null and the two output streams caught in files.
+inline Outcome run_caught(const TempDir& dir, const std::string& bin,
+                          const std::vector<std::string>& args, std::vector<std::string> env) {
+    const std::string out_file = dir / ".run.out", err_file = dir / ".run.err";
+    std::vector<std::string> argv_s = {bin};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv, envp;
+        for (auto& a : argv_s) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execve(bin.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    Outcome r;
+    int st = 0;
+    if (pid > 0 && waitpid(pid, &st, 0) == pid && WIFEXITED(st)) r.status = WEXITSTATUS(st);
+    r.out = read_file(out_file);
+    r.err = read_file(err_file);
+    fs::remove(out_file);
+    fs::remove(err_file);
+    return r;
 }
 
 }  // namespace stream_test

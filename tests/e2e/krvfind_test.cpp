@@ -1,0 +1,338 @@
+// krvfind as a user runs it, on catalogs written by the catalog tool's own
+// code: what each selection finds (the rules of LISTMAKR's selection), the
+// three output forms with code page 437 texts shown in UTF-8, the sort
+// keys, several catalogs, the default catalog, and the refusals: damaged,
+// truncated and missing catalogs and bad command lines end with status 2,
+// no result and every file as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config/config_record.h"
+#include "console/list_editor.h"
+#include "stream_fixtures.h"
+
+namespace {
+
+using namespace stream_test;
+
+// Volumes with archives and members, .ID entries of volumes and
+// subdirectories, sizes over 2 GiB and texts outside ASCII.
+const char* const kCatalog = R"(
+disk GAMES1
+  id comment="The games disk"
+  file README.TXT 120 2001-02-03 04:05:06 comment="Read me first"
+  file TEST1.BAS 10 1990-01-01 00:00:00
+  file TEXT1.DOC 11 1990-01-02 00:00:00
+  file TEST12.BAS 12 1990-01-03 00:00:00
+  file DOOM.ZIP 2500000 1995-06-01 12:00:00 category=GAME
+    member DOOM.EXE 700000 1995-05-30 10:00:00
+    member DOOM.WAD 1800000 1995-05-30 10:00:02 comment="left half"
+  dir \DOS
+    id comment="System files"
+    file COMMAND.COM 47845 1991-04-09 05:00:00
+  dir \DOS\UTIL
+    file XCOPY.EXE 15820 1991-04-09 05:00:00 category=game
+disk GAMES2
+  file BIG.ISO 4294967295 2020-12-31 23:59:58 comment="Café ╔═╗ lait"
+  file HUGE.IMG 3000000000 2015-05-05 05:05:04 category=GAMES
+  file OLD.BAK 5 2015-05-05 05:05:04
+disk A
+  file README 10 2003-03-03 03:03:02
+  dir \DOCS
+    file LETTER~1.DOC 5555 2010-10-10 10:10:10 comment="Letter to the left bank, with \"quotes\""
+disk AB
+  file ÉTÉ.TXT 1 2004-04-04 04:04:04 comment="naïve"
+)";
+
+class Krvfind : public ::testing::Test {
+protected:
+    void SetUp() override {
+        make_config(dir_ / "TEST.CNF");
+        bytes_ = make_catalog(dir_ / "CAT.DIR", kCatalog);
+    }
+
+    Outcome run(std::vector<std::string> args, std::vector<std::string> env = {}) {
+        env.insert(env.begin(), {"KRVICNF=" + (dir_ / "TEST.CNF"), "LANG=C.UTF-8"});
+        return run_caught(dir_, std::string(KRV_BIN_DIR) + "/krvfind", args, env);
+    }
+    // The paths found in catalog CAT.DIR with the selection args.
+    std::vector<std::string> paths(std::vector<std::string> args) {
+        args.insert(args.begin(), {"-c", "CAT.DIR", "--csv"});
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, r.out.find("\r\n") + 2 < r.out.size() ? 0 : 1) << r.err;
+        EXPECT_EQ(r.err, "");
+        std::vector<std::string> found;
+        std::istringstream lines(r.out);
+        std::string line;
+        std::getline(lines, line);  // header
+        while (std::getline(lines, line)) {
+            const size_t a = line.find(','), b = line.find(',', a + 1);
+            found.push_back(line.substr(a + 1, b - a - 1));
+        }
+        return found;
+    }
+    // The directory's files and their bytes.
+    std::map<std::string, std::string> files() const {
+        std::map<std::string, std::string> m;
+        for (const auto& e : fs::directory_iterator(dir_.path()))
+            m[e.path().filename().string()] = read_file(e.path().string());
+        return m;
+    }
+
+    TempDir dir_;
+    std::string bytes_;
+};
+
+TEST_F(Krvfind, ListsEveryEntryAlignedWithItsVolumeAndFullPath) {
+    const Outcome r = run({"-c", "CAT.DIR"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "GAMES1       \\                             0  1980-00-00 00:00:00  The games disk\n"
+              "GAMES1       \\README.TXT                 120  2001-02-03 04:05:06  Read me first\n"
+              "GAMES1       \\TEST1.BAS                   10  1990-01-01 00:00:00\n"
+              "GAMES1       \\TEXT1.DOC                   11  1990-01-02 00:00:00\n"
+              "GAMES1       \\TEST12.BAS                  12  1990-01-03 00:00:00\n"
+              "GAMES1       \\DOOM.ZIP               2500000  1995-06-01 12:00:00                                          GAME\n"
+              "GAMES1       \\DOOM.ZIP\\DOOM.EXE       700000  1995-05-30 10:00:00\n"
+              "GAMES1       \\DOOM.ZIP\\DOOM.WAD      1800000  1995-05-30 10:00:02  left half\n"
+              "GAMES1       \\DOS\\                         0  1980-00-00 00:00:00  System files\n"
+              "GAMES1       \\DOS\\COMMAND.COM          47845  1991-04-09 05:00:00\n"
+              "GAMES1       \\DOS\\UTIL\\XCOPY.EXE       15820  1991-04-09 05:00:00                                          game\n"
+              "GAMES2       \\BIG.ISO             4294967295  2020-12-31 23:59:58  Café ╔═╗ lait\n"
+              "GAMES2       \\HUGE.IMG            3000000000  2015-05-05 05:05:04                                          GAMES\n"
+              "GAMES2       \\OLD.BAK                      5  2015-05-05 05:05:04\n"
+              "A            \\README                      10  2003-03-03 03:03:02\n"
+              "A            \\DOCS\\LETTER~1.DOC         5555  2010-10-10 10:10:10  Letter to the left bank, with \"quotes\"\n"
+              "AB           \\ÉTÉ.TXT                      1  2004-04-04 04:04:04  naïve\n");
+}
+
+// Each option means what LISTMAKR's selection option of the same kind
+// means.
+TEST_F(Krvfind, SelectsAsListmakrsOptionsDo) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> found;
+    } cases[] = {
+        {{"*.BAS"}, {"\\TEST1.BAS", "\\TEST12.BAS"}},
+        {{"t???1.*"}, {"\\TEST1.BAS", "\\TEXT1.DOC"}},
+        {{"README"}, {"\\README"}},  // no dot: no extension
+        {{"readme", "*.com"}, {"\\DOS\\COMMAND.COM", "\\README"}},
+        {{"É*"}, {"\\ÉTÉ.TXT"}},
+        {{"é*"}, {}},  // letters outside A to Z keep their case
+        {{"--volume", "a"}, {"\\README", "\\DOCS\\LETTER~1.DOC"}},
+        {{"--volume", "A*", "--no-members", "*.*"},
+         {"\\README", "\\DOCS\\LETTER~1.DOC", "\\ÉTÉ.TXT"}},
+        {{"--volume", "*2"}, {"\\BIG.ISO", "\\HUGE.IMG", "\\OLD.BAK"}},
+        {{"--subdir", "\\dos"}, {"\\DOS\\", "\\DOS\\COMMAND.COM"}},
+        {{"--subdir", "/DOS*"}, {"\\DOS\\", "\\DOS\\COMMAND.COM", "\\DOS\\UTIL\\XCOPY.EXE"}},
+        {{"--comment", "*left"}, {"\\DOOM.ZIP\\DOOM.WAD", "\\DOCS\\LETTER~1.DOC"}},
+        {{"--comment", "left half"}, {"\\DOOM.ZIP\\DOOM.WAD"}},
+        {{"--comment", "*é"}, {"\\BIG.ISO"}},
+        {{"--comment", "*É"}, {}},
+        {{"--comment", "*", "--volume", "GAMES1"},
+         {"\\", "\\README.TXT", "\\DOOM.ZIP\\DOOM.WAD", "\\DOS\\"}},
+        {{"--comment", "", "--volume", "a*"}, {"\\README"}},  // empty: no comment
+        {{"--category", "game"}, {"\\DOOM.ZIP", "\\DOS\\UTIL\\XCOPY.EXE"}},
+        {{"--category", "game*"}, {"\\DOOM.ZIP", "\\DOS\\UTIL\\XCOPY.EXE", "\\HUGE.IMG"}},
+        {{"--text", "doom"}, {"\\DOOM.ZIP", "\\DOOM.ZIP\\DOOM.EXE", "\\DOOM.ZIP\\DOOM.WAD"}},
+        {{"--text", "quotes", "--text", "ïve"}, {"\\DOCS\\LETTER~1.DOC", "\\ÉTÉ.TXT"}},
+        {{"--size", "2G-"}, {"\\BIG.ISO", "\\HUGE.IMG"}},
+        {{"--size", "1M-2M"}, {"\\DOOM.ZIP\\DOOM.WAD"}},
+        {{"--size", "10-11"}, {"\\TEST1.BAS", "\\TEXT1.DOC", "\\README"}},
+        {{"--size", "-5", "*.*"}, {"\\", "\\DOS\\", "\\OLD.BAK", "\\ÉTÉ.TXT"}},
+        {{"--size", "4294967295"}, {"\\BIG.ISO"}},
+        {{"--date", "1990-01-02-1990-01-03"}, {"\\TEXT1.DOC", "\\TEST12.BAS"}},
+        {{"--date", "2015-05-05"}, {"\\HUGE.IMG", "\\OLD.BAK"}},
+        {{"--date", "2010-01-01-"}, {"\\BIG.ISO", "\\HUGE.IMG", "\\OLD.BAK", "\\DOCS\\LETTER~1.DOC"}},
+        {{"--archives"}, {"\\DOOM.ZIP", "\\DOOM.ZIP\\DOOM.EXE", "\\DOOM.ZIP\\DOOM.WAD"}},
+        {{"--archives", "--no-members"}, {"\\DOOM.ZIP"}},
+        {{"*.EXE", "--no-members"}, {"\\DOS\\UTIL\\XCOPY.EXE"}},
+        {{"NOSUCH.*"}, {}},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        EXPECT_EQ(paths(c.args), c.found) << shown;
+    }
+}
+
+TEST_F(Krvfind, LeavesOutTheConfiguredExceptions) {
+    krv::spec_node* saved = krv::cfg_exception_list;
+    krv::cfg_exception_list = nullptr;
+    ASSERT_EQ(krv::spec_list_append(&krv::cfg_exception_list, "*", "BAK"), 0);
+    ASSERT_EQ(krv::spec_list_append(&krv::cfg_exception_list, "HUGE", "*"), 0);
+    make_config(dir_ / "TEST.CNF");
+    krv::list_free(krv::cfg_exception_list);
+    krv::cfg_exception_list = saved;
+    EXPECT_EQ(paths({"--volume", "GAMES2"}), (std::vector<std::string>{"\\BIG.ISO", "\\HUGE.IMG",
+                                                                       "\\OLD.BAK"}));
+    EXPECT_EQ(paths({"--volume", "GAMES2", "--exceptions"}), std::vector<std::string>{"\\BIG.ISO"});
+}
+
+TEST_F(Krvfind, SortsByListmakrsKeys) {
+    // Disk name, subdirectory, then name; and size, largest first.
+    EXPECT_EQ(paths({"--sort", "3,5,1", "--no-members", "--size", "1-"}),
+              (std::vector<std::string>{"\\README", "\\DOCS\\LETTER~1.DOC", "\\ÉTÉ.TXT",
+                                        "\\DOOM.ZIP", "\\README.TXT", "\\TEST1.BAS",
+                                        "\\TEST12.BAS", "\\TEXT1.DOC", "\\DOS\\COMMAND.COM",
+                                        "\\DOS\\UTIL\\XCOPY.EXE", "\\BIG.ISO", "\\HUGE.IMG",
+                                        "\\OLD.BAK"}));
+    EXPECT_EQ(paths({"--sort=-6", "--size", "1M-"}),
+              (std::vector<std::string>{"\\BIG.ISO", "\\HUGE.IMG", "\\DOOM.ZIP",
+                                        "\\DOOM.ZIP\\DOOM.WAD"}));
+    // An archive directly before its own members, with the keys 10, 11, 1.
+    EXPECT_EQ(paths({"--sort", "10,11,1", "DOOM.*"}),
+              (std::vector<std::string>{"\\DOOM.ZIP", "\\DOOM.ZIP\\DOOM.EXE",
+                                        "\\DOOM.ZIP\\DOOM.WAD"}));
+}
+
+TEST_F(Krvfind, WritesCsvAndJsonForScripts) {
+    Outcome r = run({"-c", "CAT.DIR", "--csv", "--text", "left"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "volume,path,size,date,time,comment,category\r\n"
+              "GAMES1,\\DOOM.ZIP\\DOOM.WAD,1800000,1995-05-30,10:00:02,left half,\r\n"
+              "A,\\DOCS\\LETTER~1.DOC,5555,2010-10-10,10:10:10,"
+              "\"Letter to the left bank, with \"\"quotes\"\"\",\r\n");
+    r = run({"-c", "CAT.DIR", "--json", "--text", "quotes", "--text", "Café", "--text", "zip"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "{\"volume\":\"GAMES1\",\"path\":\"\\\\DOOM.ZIP\",\"size\":2500000,"
+              "\"date\":\"1995-06-01\",\"time\":\"12:00:00\",\"comment\":null,\"category\":\"GAME\"}\n"
+              "{\"volume\":\"GAMES2\",\"path\":\"\\\\BIG.ISO\",\"size\":4294967295,"
+              "\"date\":\"2020-12-31\",\"time\":\"23:59:58\",\"comment\":\"Café ╔═╗ lait\","
+              "\"category\":null}\n"
+              "{\"volume\":\"A\",\"path\":\"\\\\DOCS\\\\LETTER~1.DOC\",\"size\":5555,"
+              "\"date\":\"2010-10-10\",\"time\":\"10:10:10\","
+              "\"comment\":\"Letter to the left bank, with \\\"quotes\\\"\",\"category\":null}\n");
+}
+
+// Control bytes of a catalog's texts come out as their glyphs: no text can
+// command the terminal or break a record.
+TEST_F(Krvfind, ShowsControlBytesAsTheirGlyphs) {
+    make_catalog(dir_ / "CTL.DIR", "disk \"X\\x1b\"\n  file A.B 1 2001-01-01 00:00:00 "
+                                   "comment=\"bell\\x07 esc\\x1b[2J tab\\t\"\n");
+    const Outcome text = run({"-c", "CTL.DIR"});
+    EXPECT_EQ(text.out, "X←           \\A.B  1  2001-01-01 00:00:00  bell• esc←[2J tab○\n");
+    const Outcome json = run({"-c", "CTL.DIR", "--json"});
+    EXPECT_NE(json.out.find("\"comment\":\"bell• esc←[2J tab○\""), std::string::npos) << json.out;
+}
+
+TEST_F(Krvfind, NamesTheCatalogOfEachResultWhenThereAreSeveral) {
+    // Forty volumes of a second catalog.
+    std::string many;
+    for (int i = 0; i < 40; ++i)
+        many += "disk VOL" + std::to_string(i) + "\n  file F" + std::to_string(i) +
+                ".TXT 1 2001-01-01 00:00:00\n";
+    make_catalog(dir_ / "MANY.DIR", many);
+    Outcome r = run({"-c", "CAT.DIR", "-c", "MANY.DIR", "--count", "*.TXT"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "CAT.DIR:2\nMANY.DIR:40\n");
+    r = run({"-c", "CAT.DIR", "-c", "MANY.DIR", "--volume", "vol39"});
+    EXPECT_EQ(r.out, "MANY.DIR  VOL39        \\F39.TXT  1  2001-01-01 00:00:00\n");
+    r = run({"-c", "CAT.DIR", "-c", "MANY.DIR", "--csv", "--volume", "*7"});
+    EXPECT_EQ(r.out, "catalog,volume,path,size,date,time,comment,category\r\n"
+                     "MANY.DIR,VOL7,\\F7.TXT,1,2001-01-01,00:00:00,,\r\n"
+                     "MANY.DIR,VOL17,\\F17.TXT,1,2001-01-01,00:00:00,,\r\n"
+                     "MANY.DIR,VOL27,\\F27.TXT,1,2001-01-01,00:00:00,,\r\n"
+                     "MANY.DIR,VOL37,\\F37.TXT,1,2001-01-01,00:00:00,,\r\n");
+    r = run({"-c", "CAT.DIR", "--count", "NOSUCH"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "0\n");
+}
+
+TEST_F(Krvfind, SearchesTheDefaultCatalogAsTheOtherProgramsFindIt) {
+    make_catalog(dir_ / "KORVINAL.DIR", "disk HOME\n  file HERE.TXT 1 2001-01-01 00:00:00\n");
+    EXPECT_EQ(run({"--count"}).out, "1\n");
+    EXPECT_EQ(run({"--count"}, {"KRVIDIR=" + (dir_ / "CAT.DIR")}).out, "17\n");
+}
+
+// A catalog of 65535 files, the most there can be, with no configured
+// limit in the way.
+TEST_F(Krvfind, SearchesTheLargestCatalog) {
+    std::string desc = "disk FULL\n";
+    for (int i = 0; i < 65535; ++i)
+        desc += "file F" + std::to_string(i) + ".TXT " + std::to_string(i) + " 2001-01-01 00:00:00\n";
+    make_catalog(dir_ / "FULL.DIR", desc);
+    EXPECT_EQ(run({"-c", "FULL.DIR", "--count"}).out, "65535\n");
+    EXPECT_EQ(run({"-c", "FULL.DIR", "--size", "65530-", "--csv"}).out.size(),
+              std::string("volume,path,size,date,time,comment,category\r\n").size() +
+                  5 * std::string("FULL,\\F65530.TXT,65530,2001-01-01,00:00:00,,\r\n").size());
+}
+
+// Every damaged catalog: the loader's message, status 2, nothing on
+// standard output and every file of the directory as it was.
+TEST_F(Krvfind, RefusesDamagedCatalogsAndWritesNothing) {
+    std::vector<std::pair<std::string, std::string>> bad;  // bytes, message
+    for (size_t n : {size_t{0}, size_t{5}, size_t{20}, size_t{40}, bytes_.size() / 2,
+                     bytes_.size() - 1})
+        bad.push_back({bytes_.substr(0, n), "krvfind: Error reading database"});
+    bad.push_back({"KORVINAM\n5.05\n" + bytes_.substr(14), "is not a KORVINAL database!"});
+    bad.push_back({random_bytes(7, 3000), "is not a KORVINAL database!"});
+    bad.push_back({"KORVINAL\n5.05\n" + random_bytes(9, 3000), "krvfind: Error reading database"});
+    // Header counts larger than the records that follow.
+    bad.push_back({catalog(std::string("header files=60000\n") + kCatalog),
+                   "krvfind: Error reading database"});
+    for (const auto& [bytes, message] : bad) {
+        write_file(dir_ / "BAD.DIR", bytes);
+        const auto before = files();
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"-c", "BAD.DIR"},
+              std::vector<std::string>{"-c", "CAT.DIR", "-c", "BAD.DIR", "--csv"}}) {
+            const Outcome r = run(args);
+            EXPECT_EQ(r.status, 2) << bytes.size();
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+            EXPECT_EQ(files(), before);
+        }
+    }
+    const Outcome r = run({"-c", "MISSING.DIR"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "krvfind: File MISSING.DIR not found\n");
+    EXPECT_EQ(run({"-c", "."}).status, 2);
+}
+
+// Trailing bytes behind the last record are never read.
+TEST_F(Krvfind, ReadsACatalogWithBytesBehindItsRecords) {
+    write_file(dir_ / "LONG.DIR", bytes_ + random_bytes(3, 100000));
+    EXPECT_EQ(run({"-c", "LONG.DIR", "--count"}).out, "17\n");
+}
+
+TEST_F(Krvfind, RefusesBadCommandLines) {
+    const std::vector<std::string> cases[] = {
+        {"--bogus"},           {"-x"},
+        {"--size", "5X"},      {"--size", "4294967296"},  {"--size", "5G"},
+        {"--size", "-"},       {"--date", "2001-13-01"},  {"--date", "1979-12-31"},
+        {"--date", "2001-1-1-x"}, {"--sort", "1,1"},      {"--sort", "12"},
+        {"--sort", "x"},       {"--csv", "--json"},       {"--count", "--csv"},
+        {"--volume"},          {"--volume", ""},          {"--comment", "a", "--comment", "b"},
+        {"日本.TXT"},          {"LONGFILENAME"},          {"A.LONG"},
+        {"--config", "NONE.CNF"}, {"--help=yes"},
+    };
+    for (const auto& args : cases) {
+        std::vector<std::string> full = args;
+        full.insert(full.begin(), {"-c", "CAT.DIR"});
+        const Outcome r = run(full);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+        EXPECT_EQ(r.err.rfind("krvfind: ", 0), 0u) << r.err;
+    }
+}
+
+TEST_F(Krvfind, AnswersHelpAndVersion) {
+    Outcome r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("Usage: krvfind [OPTION]... [PATTERN]...\n", 0), 0u);
+    r = run({"-V"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "krvfind 5.05\n");
+}
+
+}  // namespace
