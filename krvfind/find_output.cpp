@@ -2,7 +2,6 @@
 #include "find_output.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdio>
 
 #include "catalog/catalog.h"
@@ -14,9 +13,13 @@ namespace krvfind {
 
 namespace {
 
+void put_utf8(std::string& out, const std::string& cp437) {
+    plat::append_cp437_as_utf8(out, cp437.data(), cp437.size());
+}
+
 std::string utf8(const std::string& cp437) {
     std::string out;
-    plat::append_cp437_as_utf8(out, cp437.data(), cp437.size());
+    put_utf8(out, cp437);
     return out;
 }
 
@@ -26,36 +29,52 @@ std::string name_part(const krv::FileEntry& f) {
     return s;
 }
 
-std::string date_text(uint16_t d) {
+// Digits of v, at least width of them (zeros in front).
+void put_number(std::string& out, uint32_t v, int width = 1) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u", 1980u + krv::packed_year(d),
-                  static_cast<unsigned>(krv::packed_month(d)), static_cast<unsigned>(krv::packed_day(d)));
-    return buf;
+    int n = 0;
+    do {
+        buf[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0 || n < width);
+    while (n > 0) out += buf[--n];
 }
 
-std::string time_text(uint16_t t) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02u:%02u:%02u", static_cast<unsigned>(t >> 11),
-                  static_cast<unsigned>((t >> 5) & 0x3F), static_cast<unsigned>((t & 0x1F) * 2));
-    return buf;
+int digits(uint32_t v) {
+    int n = 1;
+    while (v >= 10) {
+        v /= 10;
+        ++n;
+    }
+    return n;
 }
 
-std::string size_text(uint32_t size) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%" PRIu32, size);
-    return buf;
+void put_date(std::string& out, uint16_t d) {
+    put_number(out, 1980u + krv::packed_year(d), 4);
+    out += '-';
+    put_number(out, krv::packed_month(d), 2);
+    out += '-';
+    put_number(out, krv::packed_day(d), 2);
 }
 
-// Columns a UTF-8 text takes: one per character.
+void put_time(std::string& out, uint16_t t) {
+    put_number(out, t >> 11, 2);
+    out += ':';
+    put_number(out, (t >> 5) & 0x3F, 2);
+    out += ':';
+    put_number(out, (t & 0x1F) * 2u, 2);
+}
+
+// Columns a UTF-8 text takes: one per character. A code page 437 text
+// takes one per byte.
 size_t columns(const std::string& s) {
     size_t n = 0;
     for (unsigned char c : s) n += (c & 0xC0) != 0x80;
     return n;
 }
 
-void pad_to(std::string& line, size_t start, size_t width) {
-    const size_t used = columns(line.substr(start));
-    if (used < width) line.append(width - used, ' ');
+void put_blanks(std::string& out, size_t used, size_t width) {
+    if (used < width) out.append(width - used, ' ');
 }
 
 }  // namespace
@@ -87,41 +106,46 @@ Match match_of(uint16_t file, const std::string& catalog) {
 
 std::string text_lines(const std::vector<Match>& matches, bool with_catalog) {
     // Widths of the columns that others follow.
-    size_t w_catalog = 0, w_path = 0, w_size = 0, w_comment = 0;
+    size_t w_catalog = 0, w_path = 0, w_comment = 0;
+    int w_size = 0;
     bool any_comment = false, any_category = false;
     for (const Match& m : matches) {
         w_catalog = std::max(w_catalog, columns(m.catalog));
         w_path = std::max(w_path, m.path.size());
-        w_size = std::max(w_size, size_text(m.size).size());
+        w_size = std::max(w_size, digits(m.size));
         w_comment = std::max(w_comment, m.comment.size());
         any_comment = any_comment || m.has_comment;
         any_category = any_category || m.has_category;
     }
     std::string out;
+    out.reserve(matches.size() * (w_catalog + w_path + w_comment + 64));
     for (const Match& m : matches) {
-        std::string line;
+        const size_t line_start = out.size();
         if (with_catalog) {
-            line += m.catalog;
-            pad_to(line, 0, w_catalog + 2);
+            out += m.catalog;
+            put_blanks(out, columns(m.catalog), w_catalog + 2);
         }
-        size_t start = line.size();
-        line += utf8(m.volume);
-        pad_to(line, start, krv::DB_LABEL_MAX + 2);
-        start = line.size();
-        line += utf8(m.path);
-        pad_to(line, start, w_path + 2);
-        const std::string size = size_text(m.size);
-        line.append(w_size - size.size(), ' ');
-        line += size + "  " + date_text(m.date) + " " + time_text(m.time);
+        put_utf8(out, m.volume);
+        put_blanks(out, m.volume.size(), krv::DB_LABEL_MAX + 2);
+        put_utf8(out, m.path);
+        put_blanks(out, m.path.size(), w_path + 2);
+        put_blanks(out, static_cast<size_t>(digits(m.size)), static_cast<size_t>(w_size));
+        put_number(out, m.size);
+        out += "  ";
+        put_date(out, m.date);
+        out += ' ';
+        put_time(out, m.time);
         if (any_comment) {
-            line += "  ";
-            start = line.size();
-            line += utf8(m.comment);
-            if (any_category) pad_to(line, start, w_comment);
+            out += "  ";
+            put_utf8(out, m.comment);
+            if (any_category) put_blanks(out, m.comment.size(), w_comment);
         }
-        if (any_category) line += "  " + utf8(m.category);
-        while (line.back() == ' ') line.pop_back();
-        out += line + "\n";
+        if (any_category) {
+            out += "  ";
+            put_utf8(out, m.category);
+        }
+        while (out.size() > line_start && out.back() == ' ') out.pop_back();
+        out += '\n';
     }
     return out;
 }
@@ -144,9 +168,13 @@ std::string csv_header(bool with_catalog) {
 std::string csv_line(const Match& m, bool with_catalog) {
     std::string line;
     if (with_catalog) line += csv_field(m.catalog) + ",";
-    line += csv_field(utf8(m.volume)) + "," + csv_field(utf8(m.path)) + "," + size_text(m.size) +
-            "," + date_text(m.date) + "," + time_text(m.time) + "," + csv_field(utf8(m.comment)) +
-            "," + csv_field(utf8(m.category)) + "\r\n";
+    line += csv_field(utf8(m.volume)) + "," + csv_field(utf8(m.path)) + ",";
+    put_number(line, m.size);
+    line += ',';
+    put_date(line, m.date);
+    line += ',';
+    put_time(line, m.time);
+    line += "," + csv_field(utf8(m.comment)) + "," + csv_field(utf8(m.category)) + "\r\n";
     return line;
 }
 
@@ -171,10 +199,14 @@ std::string json_line(const Match& m, bool with_catalog) {
     std::string line = "{";
     if (with_catalog) line += "\"catalog\":" + json_string(m.catalog) + ",";
     line += "\"volume\":" + json_string(utf8(m.volume)) + ",\"path\":" + json_string(utf8(m.path)) +
-            ",\"size\":" + size_text(m.size) + ",\"date\":\"" + date_text(m.date) +
-            "\",\"time\":\"" + time_text(m.time) + "\",\"comment\":" +
-            (m.has_comment ? json_string(utf8(m.comment)) : "null") + ",\"category\":" +
-            (m.has_category ? json_string(utf8(m.category)) : "null") + "}\n";
+            ",\"size\":";
+    put_number(line, m.size);
+    line += ",\"date\":\"";
+    put_date(line, m.date);
+    line += "\",\"time\":\"";
+    put_time(line, m.time);
+    line += "\",\"comment\":" + (m.has_comment ? json_string(utf8(m.comment)) : "null") +
+            ",\"category\":" + (m.has_category ? json_string(utf8(m.category)) : "null") + "}\n";
     return line;
 }
 
