@@ -49,6 +49,10 @@ int digits(uint32_t v) {
     return n;
 }
 
+// The zero date of an .ID entry (and any other that names no day) is no
+// date: it is left out, and so is its time.
+bool is_calendar_date(uint16_t d) { return krv::packed_month(d) != 0 && krv::packed_day(d) != 0; }
+
 void put_date(std::string& out, uint16_t d) {
     put_number(out, 1980u + krv::packed_year(d), 4);
     out += '-';
@@ -132,9 +136,13 @@ std::string text_lines(const std::vector<Match>& matches, bool with_catalog) {
         put_blanks(out, static_cast<size_t>(digits(m.size)), static_cast<size_t>(w_size));
         put_number(out, m.size);
         out += "  ";
-        put_date(out, m.date);
-        out += ' ';
-        put_time(out, m.time);
+        if (is_calendar_date(m.date)) {
+            put_date(out, m.date);
+            out += ' ';
+            put_time(out, m.time);
+        } else {
+            out.append(19, ' ');
+        }
         if (any_comment) {
             out += "  ";
             put_utf8(out, m.comment);
@@ -171,9 +179,13 @@ std::string csv_line(const Match& m, bool with_catalog) {
     line += csv_field(utf8(m.volume)) + "," + csv_field(utf8(m.path)) + ",";
     put_number(line, m.size);
     line += ',';
-    put_date(line, m.date);
-    line += ',';
-    put_time(line, m.time);
+    if (is_calendar_date(m.date)) {
+        put_date(line, m.date);
+        line += ',';
+        put_time(line, m.time);
+    } else {
+        line += ',';
+    }
     line += "," + csv_field(utf8(m.comment)) + "," + csv_field(utf8(m.category)) + "\r\n";
     return line;
 }
@@ -201,11 +213,16 @@ std::string json_line(const Match& m, bool with_catalog) {
     line += "\"volume\":" + json_string(utf8(m.volume)) + ",\"path\":" + json_string(utf8(m.path)) +
             ",\"size\":";
     put_number(line, m.size);
-    line += ",\"date\":\"";
-    put_date(line, m.date);
-    line += "\",\"time\":\"";
-    put_time(line, m.time);
-    line += "\",\"comment\":" + (m.has_comment ? json_string(utf8(m.comment)) : "null") +
+    if (is_calendar_date(m.date)) {
+        line += ",\"date\":\"";
+        put_date(line, m.date);
+        line += "\",\"time\":\"";
+        put_time(line, m.time);
+        line += '"';
+    } else {
+        line += ",\"date\":null,\"time\":null";
+    }
+    line += ",\"comment\":" + (m.has_comment ? json_string(utf8(m.comment)) : "null") +
             ",\"category\":" + (m.has_category ? json_string(utf8(m.category)) : "null") + "}\n";
     return line;
 }

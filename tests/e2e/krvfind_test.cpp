@@ -94,7 +94,7 @@ TEST_F(Krvfind, ListsEveryEntryAlignedWithItsVolumeAndFullPath) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
-              "GAMES1       \\                             0  1980-00-00 00:00:00  The games disk\n"
+              "GAMES1       \\                             0                       The games disk\n"
               "GAMES1       \\README.TXT                 120  2001-02-03 04:05:06  Read me first\n"
               "GAMES1       \\TEST1.BAS                   10  1990-01-01 00:00:00\n"
               "GAMES1       \\TEXT1.DOC                   11  1990-01-02 00:00:00\n"
@@ -102,7 +102,7 @@ TEST_F(Krvfind, ListsEveryEntryAlignedWithItsVolumeAndFullPath) {
               "GAMES1       \\DOOM.ZIP               2500000  1995-06-01 12:00:00                                          GAME\n"
               "GAMES1       \\DOOM.ZIP\\DOOM.EXE       700000  1995-05-30 10:00:00\n"
               "GAMES1       \\DOOM.ZIP\\DOOM.WAD      1800000  1995-05-30 10:00:02  left half\n"
-              "GAMES1       \\DOS\\                         0  1980-00-00 00:00:00  System files\n"
+              "GAMES1       \\DOS\\                         0                       System files\n"
               "GAMES1       \\DOS\\COMMAND.COM          47845  1991-04-09 05:00:00\n"
               "GAMES1       \\DOS\\UTIL\\XCOPY.EXE       15820  1991-04-09 05:00:00                                          game\n"
               "GAMES2       \\BIG.ISO             4294967295  2020-12-31 23:59:58  Café ╔═╗ lait\n"
@@ -201,6 +201,13 @@ TEST_F(Krvfind, WritesCsvAndJsonForScripts) {
               "GAMES1,\\DOOM.ZIP\\DOOM.WAD,1800000,1995-05-30,10:00:02,left half,\r\n"
               "A,\\DOCS\\LETTER~1.DOC,5555,2010-10-10,10:10:10,"
               "\"Letter to the left bank, with \"\"quotes\"\"\",\r\n");
+    // An .ID entry's zero date is no date.
+    r = run({"-c", "CAT.DIR", "--csv", "--comment", "system*"});
+    EXPECT_EQ(r.out, "volume,path,size,date,time,comment,category\r\n"
+                     "GAMES1,\\DOS\\,0,,,System files,\r\n");
+    r = run({"-c", "CAT.DIR", "--json", "--comment", "system*"});
+    EXPECT_EQ(r.out, "{\"volume\":\"GAMES1\",\"path\":\"\\\\DOS\\\\\",\"size\":0,\"date\":null,"
+                     "\"time\":null,\"comment\":\"System files\",\"category\":null}\n");
     r = run({"-c", "CAT.DIR", "--json", "--text", "quotes", "--text", "Café", "--text", "zip"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
