@@ -312,6 +312,29 @@ TEST_F(Krvfind, ReadsACatalogWithBytesBehindItsRecords) {
     EXPECT_EQ(run({"-c", "LONG.DIR", "--count"}).out, "17\n");
 }
 
+// A damaged configuration found by the default names is reported and
+// what could be read of it is used; one that --config names must be read.
+TEST_F(Krvfind, WarnsOfADamagedConfigurationAndSearchesOn) {
+    const std::string good = read_file(dir_ / "TEST.CNF");
+    for (const std::string& bytes :
+         {std::string(), good.substr(0, good.size() / 2), random_bytes(5, 500),
+          good + random_bytes(6, 100000)}) {
+        write_file(dir_ / "TEST.CNF", bytes);
+        Outcome r = run({"-c", "CAT.DIR", "--count"});
+        EXPECT_EQ(r.out, "17\n");
+        if (bytes.size() < good.size())
+            EXPECT_EQ(r.err.find("krvfind: error reading configuration file"), 0u) << r.err;
+        EXPECT_EQ(read_file(dir_ / "TEST.CNF"), bytes);
+        r = run({"-c", "CAT.DIR", "--config", dir_ / "NONE.CNF"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+    }
+    std::remove((dir_ / "TEST.CNF").c_str());
+    const Outcome r = run({"-c", "CAT.DIR", "--count"});
+    EXPECT_EQ(r.out, "17\n");
+    EXPECT_NE(r.err.find("not found; using the defaults"), std::string::npos) << r.err;
+}
+
 TEST_F(Krvfind, RefusesBadCommandLines) {
     const std::vector<std::string> cases[] = {
         {"--bogus"},           {"-x"},
