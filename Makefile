@@ -26,7 +26,9 @@ test: deps
 	cmake --build $(BUILD) -j $(JOBS)
 	@sh scripts/run-tests $(BUILD) $(JOBS)
 
+# plocate is the baseline of krvfind's benchmark; without it, grep is.
 bench: deps
+	@sh scripts/ensure-deps plocate || echo "plocate is not installed: krvfind is measured against grep"
 	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 	@sh scripts/run-bench $(BUILD)

@@ -1,12 +1,20 @@
 // krvfind over a catalog of 65,535 files, the whole process (start, the
 // configuration look-up, the load, the selection and the output), against
-// plocate on the same entries when it is installed, else against grep over
-// the same entries as text (the catalog tool's CSV of the catalog, one line
-// per entry), asked the same question:
+// plocate on the same entries: the volume label and full path of every
+// entry, an archive member as its archive's path followed by the member,
+// made into a plocate database of its own with plocate-build. Asked the
+// same questions (goal: krvfind at most 1.5 times plocate's time):
 //
-//   krvfind --count '*.TXT'       grep -c ',TXT,'       (goal: at most 3)
-//   krvfind --count --text 7A     grep -c -i 7a         (goal: at most 3)
-//   krvfind '*.TXT' > /dev/null   grep ',TXT,' > /dev/null  (printing every match)
+//   krvfind --count '*.TXT'         plocate -c -i -b '*.TXT'
+//   krvfind --count --text 7A       plocate -c -i -b 7A
+//   krvfind '*.TXT' > file          plocate -i -b '*.TXT' > file
+//
+// (no comment or category of these entries holds "7A", so the text search
+// finds the names plocate finds). Where plocate is not installed, grep
+// over the same entries as text (the catalog tool's CSV of the catalog,
+// one line per entry) is the baseline, goal at most 3 times its time:
+//
+//   grep -c ',TXT,'    grep -c -i 7a    grep ',TXT,' > file
 //
 // Each program is started directly (no shell) and timed by the best of
 // several runs, the two in turns, so that a busy spell of the machine
@@ -36,6 +44,8 @@ constexpr int kRuns = 15;
 std::string catalog_path() { return scratch_name("find.dir"); }
 std::string text_path() { return scratch_name("find.csv"); }
 std::string out_path() { return scratch_name("find.out"); }
+std::string paths_path() { return scratch_name("find.paths"); }
+std::string plocate_db_path() { return scratch_name("find.plocate"); }
 
 // Volumes of subdirectories of files with several extensions, comments on
 // every third and categories on every fifth, archives with members.
@@ -76,13 +86,59 @@ krvcat::Catalog make_catalog() {
     return cat;
 }
 
+// The entries as plocate's paths: "/LABEL/DIR/NAME.EXT", a member as
+// "/LABEL/DIR/ARCHIVE.EXT/NAME.EXT", one a line.
+std::string entry_paths(const krvcat::Catalog& cat) {
+    std::string out;
+    auto path_of = [&](const krvcat::File& f) {
+        std::string p = "/" + cat.disks[f.disk & 0x7FFF].label;
+        if (f.dir > 0)
+            for (char c : cat.subdirs[f.dir].name) p += c == '\\' ? '/' : c;
+        return p + "/" + f.name + (f.ext.empty() ? "" : "." + f.ext);
+    };
+    for (const krvcat::File& f : cat.files) {
+        if (f.disk & 0x8000) {
+            const krvcat::File& archive = cat.files[f.dir];
+            out += path_of(archive) + "/" + f.name + (f.ext.empty() ? "" : "." + f.ext);
+        } else {
+            out += path_of(f);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+bool write_text(const std::string& path, const std::string& text) {
+    FILE* fp = std::fopen(path.c_str(), "wb");
+    if (!fp) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), fp) == text.size();
+    return std::fclose(fp) == 0 && written;
+}
+
 bool write_fixtures() {
     const krvcat::Catalog cat = make_catalog();
     FILE* fp = std::fopen(catalog_path().c_str(), "wb");
     if (!fp || krvcat::write_catalog(cat, fp) != 0 || std::fclose(fp) != 0) return false;
-    const std::string csv = krvcat::catalog_csv(cat);
-    fp = std::fopen(text_path().c_str(), "wb");
-    return fp && std::fwrite(csv.data(), 1, csv.size(), fp) == csv.size() && std::fclose(fp) == 0;
+    return write_text(text_path(), krvcat::catalog_csv(cat)) &&
+           write_text(paths_path(), entry_paths(cat));
+}
+
+// The program name, found on PATH or in one of the system directories
+// that are not on every user's PATH; empty when there is none.
+std::string find_program(const std::string& name) {
+    std::string dirs = std::getenv("PATH") ? std::getenv("PATH") : "";
+    dirs += ":/usr/sbin:/sbin:/usr/local/sbin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string dir = dirs.substr(start, end - start);
+        if (!dir.empty()) {
+            const std::string full = dir + "/" + name;
+            if (access(full.c_str(), X_OK) == 0) return full;
+        }
+        start = end + 1;
+    }
+    return "";
 }
 
 // Runs argv with standard output into out_path(); the wall time, or -1.
@@ -135,6 +191,29 @@ struct Case {
     bool counts;  // both print a count, which must agree
 };
 
+// The questions, asked of plocate (its database at db) or, with db empty,
+// of grep.
+std::vector<Case> cases(const std::string& find, const std::string& plocate,
+                        const std::string& db) {
+    const std::string cat = catalog_path();
+    if (!plocate.empty())
+        return {
+            {"count of *.TXT", {find, "-c", cat, "--count", "*.TXT"},
+             {plocate, "-d", db, "-c", "-i", "-b", "*.TXT"}, true},
+            {"count of --text 7A", {find, "-c", cat, "--count", "--text", "7A"},
+             {plocate, "-d", db, "-c", "-i", "-b", "7A"}, true},
+            {"listing of *.TXT", {find, "-c", cat, "*.TXT"},
+             {plocate, "-d", db, "-i", "-b", "*.TXT"}, false},
+        };
+    return {
+        {"count of *.TXT", {find, "-c", cat, "--count", "*.TXT"},
+         {"grep", "-c", ",TXT,", text_path()}, true},
+        {"count of --text 7A", {find, "-c", cat, "--count", "--text", "7A"},
+         {"grep", "-c", "-i", "7a", text_path()}, false},
+        {"listing of *.TXT", {find, "-c", cat, "*.TXT"}, {"grep", ",TXT,", text_path()}, false},
+    };
+}
+
 }  // namespace
 
 int main() {
@@ -143,40 +222,44 @@ int main() {
         return 1;
     }
     const std::string find = KRV_BIN_DIR "/krvfind";
-    const bool plocate = std::system("command -v plocate > /dev/null 2>&1") == 0;
-    // plocate searches its own database of host paths; with no way to give
-    // it these entries the grep baseline stands in, as the goal allows.
-    if (plocate) std::printf("plocate is installed, but not given these entries: grep is the baseline\n");
-    const Case cases[] = {
-        {"count of *.TXT", {find, "-c", catalog_path(), "--count", "*.TXT"},
-         {"grep", "-c", ",TXT,", text_path()}, true},
-        {"count of --text 7A", {find, "-c", catalog_path(), "--count", "--text", "7A"},
-         {"grep", "-c", "-i", "7a", text_path()}, false},
-        {"listing of *.TXT", {find, "-c", catalog_path(), "*.TXT"},
-         {"grep", ",TXT,", text_path()}, false},
-    };
+    std::string plocate = find_program("plocate");
+    const std::string build = find_program("plocate-build");
     int status = 0;
-    std::printf("%d entries on %d volumes; best of %d runs each, in turns\n", kFiles, kDisks, kRuns);
-    for (const Case& c : cases) {
+    if (!plocate.empty() && build.empty()) {
+        std::printf("plocate is installed without plocate-build: grep is the baseline\n");
+        plocate.clear();
+    }
+    // -l no: the entries are no paths of this machine, so plocate must not
+    // look for their directories before it reports them.
+    if (!plocate.empty() &&
+        run_once({build, "-p", "-l", "no", paths_path(), plocate_db_path()}) < 0) {
+        std::printf("plocate-build failed\n");
+        return 1;
+    }
+    const char* peer = plocate.empty() ? "grep" : "plocate";
+    const double goal = plocate.empty() ? 3 : 1.5;
+    std::printf("%d entries on %d volumes; best of %d runs each, in turns; baseline %s\n", kFiles,
+                kDisks, kRuns, peer);
+    for (const Case& c : cases(find, plocate, plocate_db_path())) {
         if (c.counts) {
             const std::string a = output_of(c.krvfind), b = output_of(c.peer);
             if (a != b) {
-                std::printf("%s: the counts differ (krvfind %s, grep %s)\n", c.what, a.c_str(),
+                std::printf("%s: the counts differ (krvfind %s, %s %s)\n", c.what, a.c_str(), peer,
                             b.c_str());
                 status = 1;
             }
         }
-        double tf = 0, tg = 0;
-        if (!best_in_turns(c.krvfind, c.peer, &tf, &tg)) {
+        double tf = 0, tp = 0;
+        if (!best_in_turns(c.krvfind, c.peer, &tf, &tp)) {
             std::printf("%s: a run failed\n", c.what);
             status = 1;
             continue;
         }
-        std::printf("%-20s krvfind %6.2f ms, grep %6.2f ms: krvfind / grep %.2f%s\n", c.what,
-                    tf * 1e3, tg * 1e3, tf / tg, c.counts || c.what[0] == 'c' ? " (goal: at most 3)" : "");
+        std::printf("%-20s krvfind %6.2f ms, %s %6.2f ms: krvfind / %s %.2f (goal: at most %g)\n",
+                    c.what, tf * 1e3, peer, tp * 1e3, peer, tf / tp, goal);
     }
-    std::remove(catalog_path().c_str());
-    std::remove(text_path().c_str());
-    std::remove(out_path().c_str());
+    for (const std::string& f :
+         {catalog_path(), text_path(), out_path(), paths_path(), plocate_db_path()})
+        std::remove(f.c_str());
     return status;
 }

@@ -85,11 +85,20 @@ void append_limited(int count, int limit, char* dest, ...) {
 
 uint16_t contains_text(const char* pattern, const char* text) {
     if (pattern == nullptr || text == nullptr) return 0;
-    for (const char* start = text; *start != 0; ++start) {
-        const char* p = pattern;
-        const char* t = start;
-        while (*p != 0 && *t != 0 &&
-               static_cast<unsigned char>(*p) == upper_byte(static_cast<unsigned char>(*t))) {
+    const unsigned char first = static_cast<unsigned char>(pattern[0]);
+    if (first == 0) return text[0] != 0 ? 1 : 0;
+    // Upper-cased text has no lower-case letter to match.
+    if (first >= 'a' && first <= 'z') return 0;
+    // The text bytes that upper-case to the pattern's first byte: that
+    // byte, and for a letter its lower case. Only where one stands is the
+    // rest compared.
+    const unsigned char lower =
+        first >= 'A' && first <= 'Z' ? static_cast<unsigned char>(first + ('a' - 'A')) : first;
+    for (const unsigned char* s = reinterpret_cast<const unsigned char*>(text); *s != 0; ++s) {
+        if (*s != first && *s != lower) continue;
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(pattern) + 1;
+        const unsigned char* t = s + 1;
+        while (*p != 0 && *p == upper_byte(*t)) {
             ++p;
             ++t;
         }

@@ -44,9 +44,28 @@ TEST(NameMatches, PatternsAgainstTexts) {
     }
     EXPECT_EQ(name_matches(nullptr, "X"), 0);
     EXPECT_EQ(name_matches("*", nullptr), 0);
-    EXPECT_EQ(contains_text("BC", "abcd"), 1);
-    EXPECT_EQ(contains_text("CDE", "abcd"), 0);
-    EXPECT_EQ(contains_text("A", ""), 0);
+}
+
+TEST(ContainsText, PatternsAgainstUpperCasedTexts) {
+    struct Case {
+        const char* pattern;
+        const char* text;
+        uint16_t found;
+    };
+    const Case cases[] = {
+        {"BC", "abcd", 1},        {"CDE", "abcd", 0},       {"A", "", 0},
+        {"", "x", 1},             {"", "", 0},              {"D", "abcd", 1},
+        {"AAB", "aaaab", 1},      {"ABAC", "ababac", 1},    {"ABC", "ab", 0},
+        {"bc", "abcd", 0},        {"bc", "ABCD", 0},        // a lower-case pattern never
+        {"7A", "F0007A.TXT", 1},  {"7A", "f0007a", 1},      {"7A", "7 A", 0},
+        {"@", "`", 0},            {"[", "{", 0},            {"`", "@", 0},  // not letters
+        {"\x82T\x82", "\x82t\x82", 1}, {"\x90", "\x82", 0},  // other bytes as they are
+        {"LEFT", "Letter to the left bank", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(contains_text(c.pattern, c.text), c.found) << c.pattern << " in " << c.text;
+    EXPECT_EQ(contains_text(nullptr, "X"), 0);
+    EXPECT_EQ(contains_text("X", nullptr), 0);
 }
 
 TEST(AppendLimited, PadsBelowTheLimit) {
