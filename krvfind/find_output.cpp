@@ -83,6 +83,13 @@ void put_blanks(std::string& out, size_t used, size_t width) {
 
 }  // namespace
 
+std::string printable(const std::string& utf8) {
+    std::string s = utf8;
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return s;
+}
+
 Match match_of(uint16_t file, const std::string& catalog) {
     const krv::FileEntry& f = krv::file_table[file];
     const bool member = krv::is_member(f);
@@ -114,7 +121,7 @@ std::string text_lines(const std::vector<Match>& matches, bool with_catalog) {
     int w_size = 0;
     bool any_comment = false, any_category = false;
     for (const Match& m : matches) {
-        w_catalog = std::max(w_catalog, columns(m.catalog));
+        w_catalog = std::max(w_catalog, columns(m.catalog));  // printable() keeps the count
         w_path = std::max(w_path, m.path.size());
         w_size = std::max(w_size, digits(m.size));
         w_comment = std::max(w_comment, m.comment.size());
@@ -126,7 +133,7 @@ std::string text_lines(const std::vector<Match>& matches, bool with_catalog) {
     for (const Match& m : matches) {
         const size_t line_start = out.size();
         if (with_catalog) {
-            out += m.catalog;
+            out += printable(m.catalog);
             put_blanks(out, columns(m.catalog), w_catalog + 2);
         }
         put_utf8(out, m.volume);
@@ -175,7 +182,7 @@ std::string csv_header(bool with_catalog) {
 
 std::string csv_line(const Match& m, bool with_catalog) {
     std::string line;
-    if (with_catalog) line += csv_field(m.catalog) + ",";
+    if (with_catalog) line += csv_field(printable(m.catalog)) + ",";
     line += csv_field(utf8(m.volume)) + "," + csv_field(utf8(m.path)) + ",";
     put_number(line, m.size);
     line += ',';

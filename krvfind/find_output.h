@@ -11,7 +11,7 @@
 namespace krvfind {
 
 struct Match {
-    std::string catalog;  // UTF-8 as given; used when several catalogs are searched
+    std::string catalog;  // the name given, as UTF-8; used when several catalogs are searched
     std::string volume;   // code page 437, blanks at the end dropped
     std::string path;     // code page 437
     uint32_t size = 0;
@@ -33,6 +33,11 @@ std::string text_lines(const std::vector<Match>& matches, bool with_catalog);
 std::string csv_header(bool with_catalog);
 std::string csv_line(const Match& m, bool with_catalog);
 std::string json_line(const Match& m, bool with_catalog);
+
+// A catalog name for the text and CSV forms: control characters as "?",
+// so that no name can command the terminal or break a record. (JSON
+// escapes them.)
+std::string printable(const std::string& utf8);
 
 // A field quoted as RFC 4180 asks: unchanged unless it holds a comma, a
 // quote, CR or LF; then in quotes with every quote doubled.

@@ -115,14 +115,6 @@ int read_configuration(const Options& o) {
     return FOUND;
 }
 
-// A catalog name as it is shown in results: control bytes as "?".
-std::string shown_name(const std::string& name) {
-    std::string s = name;
-    for (char& c : s)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return s;
-}
-
 // Loads catalog name into the tables; false after the loader's message.
 bool load(const std::string& name) {
     const plat::FileKind kind = plat::file_kind(name.c_str());
@@ -135,12 +127,17 @@ bool load(const std::string& name) {
     int32_t bad_disk = -1;
     const int r = krv::load_catalog_file(fp, name.c_str(), &messages, &bad_disk);
     plat::file_close(fp);
-    for (int i = 0; i < messages.count; ++i) say("%s", messages.text[i]);
+    // The messages name entries of the catalog (code page 437) and the file
+    // (as given): shown as the catalog's own name is.
+    for (int i = 0; i < messages.count; ++i)
+        say("%s", printable(plat::name_text(messages.text[i])).c_str());
     if (r != 0) return false;
     if (bad_disk >= 0) {
         char label[krv::DB_LABEL_FIELD];
         krv::label_padded(krv::disk_table[bad_disk], label);
-        say("%s: Inconsistent subdirectory info found starting at disk %s", name.c_str(), label);
+        say("%s", printable(plat::name_text(name + ": Inconsistent subdirectory info found "
+                                                   "starting at disk " + label))
+                      .c_str());
     }
     return true;
 }
@@ -179,12 +176,12 @@ int run(int argc, char** argv) {
         const uint16_t n = find_matches();
         total += n;
         if (o.format == Format::count) {
-            counts += several ? shown_name(name) + ":" + std::to_string(n) + "\n"
+            counts += several ? printable(plat::name_text(name)) + ":" + std::to_string(n) + "\n"
                               : std::to_string(n) + "\n";
             continue;
         }
         for (uint16_t i = 0; i < n; ++i)
-            matches.push_back(match_of(krv::sel_index[i], shown_name(name)));
+            matches.push_back(match_of(krv::sel_index[i], plat::name_text(name)));
     }
     clear_selection();
 

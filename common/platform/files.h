@@ -25,6 +25,11 @@ std::string host_path(const char* name);
 // as given when its drive has no mapping.
 std::string resolved_name(const char* name);
 
+// The host's text of a name's bytes, as host_path takes them: valid UTF-8
+// as it is, any other byte above 0x7F the UTF-8 of its code page 437
+// glyph; no drive mapping. Always UTF-8.
+std::string name_text(const std::string& name);
+
 // fopen through host_path. Modes as fopen ("rb", "wb", "r+b", "ab").
 // Null when the file cannot be opened (errno kept).
 FILE* file_open(const char* name, const char* mode);

@@ -15,6 +15,7 @@
 
 #include "config/config_record.h"
 #include "console/list_editor.h"
+#include "krvindex_fixtures.h"
 #include "stream_fixtures.h"
 
 namespace {
@@ -61,20 +62,47 @@ protected:
         env.insert(env.begin(), {"KRVICNF=" + (dir_ / "TEST.CNF"), "LANG=C.UTF-8"});
         return run_caught(dir_, std::string(KRV_BIN_DIR) + "/krvfind", args, env);
     }
+    // The records after the header of the CSV that a search of catalog
+    // with the selection args writes, each split into its fields (RFC
+    // 4180: quoted fields, doubled quotes, CR LF line ends).
+    std::vector<std::vector<std::string>> records(const std::string& catalog,
+                                                  std::vector<std::string> args) {
+        args.insert(args.begin(), {"-c", catalog, "--csv"});
+        const Outcome r = run(args);
+        EXPECT_EQ(r.err, "");
+        std::vector<std::vector<std::string>> rows(1);
+        std::string field;
+        bool quoted = false;
+        for (size_t i = 0; i < r.out.size(); ++i) {
+            const char c = r.out[i];
+            if (quoted) {
+                if (c != '"') field += c;
+                else if (i + 1 < r.out.size() && r.out[i + 1] == '"') field += r.out[++i];
+                else quoted = false;
+            } else if (c == '"') {
+                quoted = true;
+            } else if (c == ',' || c == '\r') {
+                rows.back().push_back(field);
+                field.clear();
+                if (c == '\r') {
+                    EXPECT_EQ(r.out[++i], '\n');
+                    rows.emplace_back();
+                }
+            } else {
+                field += c;
+            }
+        }
+        EXPECT_TRUE(rows.back().empty() && field.empty()) << "a last line without CR LF";
+        rows.pop_back();
+        EXPECT_FALSE(rows.empty()) << "no header";
+        if (!rows.empty()) rows.erase(rows.begin());
+        EXPECT_EQ(r.status, rows.empty() ? 1 : 0);
+        return rows;
+    }
     // The paths found in catalog CAT.DIR with the selection args.
     std::vector<std::string> paths(std::vector<std::string> args) {
-        args.insert(args.begin(), {"-c", "CAT.DIR", "--csv"});
-        const Outcome r = run(args);
-        EXPECT_EQ(r.status, r.out.find("\r\n") + 2 < r.out.size() ? 0 : 1) << r.err;
-        EXPECT_EQ(r.err, "");
         std::vector<std::string> found;
-        std::istringstream lines(r.out);
-        std::string line;
-        std::getline(lines, line);  // header
-        while (std::getline(lines, line)) {
-            const size_t a = line.find(','), b = line.find(',', a + 1);
-            found.push_back(line.substr(a + 1, b - a - 1));
-        }
+        for (const auto& row : records("CAT.DIR", args)) found.push_back(row.at(1));
         return found;
     }
     // The directory's files and their bytes.
@@ -232,6 +260,38 @@ TEST_F(Krvfind, ShowsControlBytesAsTheirGlyphs) {
     EXPECT_NE(json.out.find("\"comment\":\"bell• esc←[2J tab○\""), std::string::npos) << json.out;
 }
 
+// A catalog's name comes out as UTF-8 (a byte that is not UTF-8 as its
+// code page 437 glyph, as the name is opened) with its control characters
+// escaped in JSON and "?" elsewhere; so do the entries the loader's
+// messages name.
+TEST_F(Krvfind, NamesCatalogsAndEntriesAsText) {
+    make_catalog(dir_ / "C\x01\xC3\xA9.DIR", "disk V\n  file A.B 1 2001-01-01 00:00:00\n");
+    const std::string given = "C\x01\x82.DIR";  // 0x82: "é" in code page 437
+    Outcome r = run({"-c", given, "-c", "CAT.DIR", "--json", "A.B"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"catalog\":\"C\\u0001\xC3\xA9.DIR\",\"volume\":\"V\",\"path\":\"\\\\A.B\","
+                     "\"size\":1,\"date\":\"2001-01-01\",\"time\":\"00:00:00\",\"comment\":null,"
+                     "\"category\":null}\n");
+    r = run({"-c", given, "-c", "CAT.DIR", "--csv", "A.B"});
+    EXPECT_EQ(r.out, "catalog,volume,path,size,date,time,comment,category\r\n"
+                     "C?\xC3\xA9.DIR,V,\\A.B,1,2001-01-01,00:00:00,,\r\n");
+    r = run({"-c", given, "-c", "CAT.DIR", "--count", "A.B"});
+    EXPECT_EQ(r.out, "C?\xC3\xA9.DIR:1\nCAT.DIR:0\n");
+    r = run({"-c", given, "-c", "CAT.DIR", "A.B"});
+    EXPECT_EQ(r.out, "C?\xC3\xA9.DIR  V            \\A.B  1  2001-01-01 00:00:00\n");
+
+    // Cut inside its second file: the message names both files and the
+    // volume "X" ESC "[2J" whose label is code page 437.
+    const std::string bytes =
+        make_catalog(dir_ / "CTL.DIR", "disk \"X\\x1b[2J\\x82\"\n  file A.B 1 2001-01-01 00:00:00\n"
+                                       "  file C.D 1 2001-01-01 00:00:00\n");
+    write_file(dir_ / "CTL.DIR", bytes.substr(0, bytes.size() - 3));
+    r = run({"-c", "CTL.DIR"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("Last good, first bad: A.B on X?[2J\xC3\xA9"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+}
+
 TEST_F(Krvfind, NamesTheCatalogOfEachResultWhenThereAreSeveral) {
     // Forty volumes of a second catalog.
     std::string many;
@@ -333,6 +393,42 @@ TEST_F(Krvfind, WarnsOfADamagedConfigurationAndSearchesOn) {
     const Outcome r = run({"-c", "CAT.DIR", "--count"});
     EXPECT_EQ(r.out, "17\n");
     EXPECT_NE(r.err.find("not found; using the defaults"), std::string::npos) << r.err;
+}
+
+// The long names krvindex keeps in the comments of files (and archive
+// members) that had to get a made 8.3 name are found by the text options.
+TEST_F(Krvfind, FindsTheLongNamesKrvindexKeepsInComments) {
+    using namespace krvindex_test;
+    const std::string tree = dir_ / "tree";
+    make_file(tree + "/Holiday photos 2019.jpeg", 3);
+    make_file(tree + "/notes.txt", 1);
+    make_file(tree + "/Trip/Summer holiday plan.doc", 2);
+    write_file(tree + "/pack.zip",
+               zip_bytes({{"Holiday video script.txt", "abcd", dos_date(2000, 1, 2),
+                           dos_time(3, 4, 6), "", false},
+                          {"list.txt", "z", dos_date(2000, 1, 2), dos_time(3, 4, 6), "", false}},
+                         ""));
+    // krvindex with its own configuration: ZIP members and .ID entries.
+    TempDir indexing;
+    const Outcome indexed = krvindex(
+        indexing, {"--long-names-as-comments", "-q", "-l", "TRIPS", dir_ / "IDX.DIR", tree});
+    ASSERT_EQ(indexed.status, 0) << indexed.err;
+
+    // Path and comment of each entry found.
+    auto found = [&](std::vector<std::string> args) {
+        std::set<std::string> lines;
+        for (const auto& row : records("IDX.DIR", args)) lines.insert(row.at(1) + " " + row.at(5));
+        return lines;
+    };
+    EXPECT_EQ(found({"--text", "holiday"}),
+              (std::set<std::string>{"\\HOLIDA~1.JPE Holiday photos 2019.jpeg",
+                                     "\\PACK.ZIP\\HOLIDA~1.TXT Holiday video script.txt",
+                                     "\\Trip\\SUMMER~1.DOC Summer holiday plan.doc"}));
+    EXPECT_EQ(found({"--comment", "*PHOTOS", "--volume", "trips"}),
+              (std::set<std::string>{"\\HOLIDA~1.JPE Holiday photos 2019.jpeg"}));
+    EXPECT_EQ(found({"--text", "LIST", "--archives"}),
+              (std::set<std::string>{"\\PACK.ZIP\\LIST.TXT "}));
+    EXPECT_EQ(found({"--text", "notes"}), (std::set<std::string>{"\\NOTES.TXT "}));
 }
 
 TEST_F(Krvfind, RefusesBadCommandLines) {

@@ -104,6 +104,8 @@ std::string to_host_bytes(const std::string& s) {
 
 }  // namespace
 
+std::string name_text(const std::string& name) { return to_host_bytes(name); }
+
 std::string host_path(const char* name) {
     if (!name) return "";
     std::string s = name;
