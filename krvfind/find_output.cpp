@@ -49,9 +49,21 @@ int digits(uint32_t v) {
     return n;
 }
 
-// The zero date of an .ID entry (and any other that names no day) is no
-// date: it is left out, and so is its time.
-bool is_calendar_date(uint16_t d) { return krv::packed_month(d) != 0 && krv::packed_day(d) != 0; }
+// The zero date of an .ID entry, and any other that names no day of the
+// calendar (month 0 or 13 to 15, day 0, February 30), is no date: it is
+// left out, and so is its time.
+bool is_calendar_date(uint16_t d) {
+    const unsigned year = 1980u + krv::packed_year(d), month = krv::packed_month(d);
+    const unsigned day = krv::packed_day(d);
+    if (month < 1 || month > 12 || day < 1) return false;
+    static constexpr unsigned kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return day <= kDays[month - 1] && (month != 2 || day <= 28 || leap);
+}
+
+// A time that names no moment of a day (hour 24 and above, minute 60 and
+// above, 60 or 62 seconds) is left out.
+bool is_clock_time(uint16_t t) { return (t >> 11) < 24 && ((t >> 5) & 0x3F) < 60 && (t & 0x1F) < 30; }
 
 void put_date(std::string& out, uint16_t d) {
     put_number(out, 1980u + krv::packed_year(d), 4);
@@ -146,7 +158,10 @@ std::string text_lines(const std::vector<Match>& matches, bool with_catalog) {
         if (is_calendar_date(m.date)) {
             put_date(out, m.date);
             out += ' ';
-            put_time(out, m.time);
+            if (is_clock_time(m.time))
+                put_time(out, m.time);
+            else
+                out.append(8, ' ');
         } else {
             out.append(19, ' ');
         }
@@ -189,7 +204,7 @@ std::string csv_line(const Match& m, bool with_catalog) {
     if (is_calendar_date(m.date)) {
         put_date(line, m.date);
         line += ',';
-        put_time(line, m.time);
+        if (is_clock_time(m.time)) put_time(line, m.time);
     } else {
         line += ',';
     }
@@ -223,9 +238,13 @@ std::string json_line(const Match& m, bool with_catalog) {
     if (is_calendar_date(m.date)) {
         line += ",\"date\":\"";
         put_date(line, m.date);
-        line += "\",\"time\":\"";
-        put_time(line, m.time);
-        line += '"';
+        if (is_clock_time(m.time)) {
+            line += "\",\"time\":\"";
+            put_time(line, m.time);
+            line += '"';
+        } else {
+            line += "\",\"time\":null";
+        }
     } else {
         line += ",\"date\":null,\"time\":null";
     }

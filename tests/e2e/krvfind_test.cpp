@@ -249,6 +249,35 @@ TEST_F(Krvfind, WritesCsvAndJsonForScripts) {
               "\"comment\":\"Letter to the left bank, with \\\"quotes\\\"\",\"category\":null}\n");
 }
 
+// Packed dates and times that name no day or no moment are left out; the
+// others come out as they are.
+TEST_F(Krvfind, ShowsOnlyDatesAndTimesThatExist) {
+    make_catalog(dir_ / "DATES.DIR", "disk V\n"
+                                     "  file MONTH15.A 1 9726 0\n"         // 1998-15-30
+                                     "  file FEB30.A 1 10846 0\n"          // 2001-02-30
+                                     "  file FEB29.A 1 2000-02-29 23:59:58\n"
+                                     "  file FEB29.B 1 61533 0\n"          // 2100-02-29
+                                     "  file HOUR24.A 1 2001-01-01 49152\n"  // 24:00:00
+                                     "  file SEC62.A 1 2001-01-01 31\n"      // 00:00:62
+                                     "  file LAST.A 1 2107-12-31 23:59:58\n");
+    Outcome r = run({"-c", "DATES.DIR", "--csv"});
+    EXPECT_EQ(r.out, "volume,path,size,date,time,comment,category\r\n"
+                     "V,\\MONTH15.A,1,,,,\r\n"
+                     "V,\\FEB30.A,1,,,,\r\n"
+                     "V,\\FEB29.A,1,2000-02-29,23:59:58,,\r\n"
+                     "V,\\FEB29.B,1,,,,\r\n"
+                     "V,\\HOUR24.A,1,2001-01-01,,,\r\n"
+                     "V,\\SEC62.A,1,2001-01-01,,,\r\n"
+                     "V,\\LAST.A,1,2107-12-31,23:59:58,,\r\n");
+    r = run({"-c", "DATES.DIR", "--json", "HOUR24.A"});
+    EXPECT_EQ(r.out, "{\"volume\":\"V\",\"path\":\"\\\\HOUR24.A\",\"size\":1,\"date\":\"2001-01-01\","
+                     "\"time\":null,\"comment\":null,\"category\":null}\n");
+    r = run({"-c", "DATES.DIR", "FEB*"});
+    EXPECT_EQ(r.out, "V            \\FEB30.A  1\n"
+                     "V            \\FEB29.A  1  2000-02-29 23:59:58\n"
+                     "V            \\FEB29.B  1\n");
+}
+
 // Control bytes of a catalog's texts come out as their glyphs: no text can
 // command the terminal or break a record.
 TEST_F(Krvfind, ShowsControlBytesAsTheirGlyphs) {
