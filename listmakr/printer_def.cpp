@@ -405,6 +405,13 @@ uint16_t load_printer_def(uint16_t* ask) {
     if (krv::edit_aborted) return 1;
     std::memcpy(printer_def_path, edited, sizeof edited);
     if (krv::check_drive(printer_def_path) != 0) return 1;
+    // A device or pipe is no definition: /dev/zero would be read for ever
+    // in search of the ---- line.
+    const plat::FileKind kind = plat::file_kind(printer_def_path);
+    if (kind != plat::FileKind::regular && kind != plat::FileKind::missing) {
+        show_with("File %s is not a regular file", printer_def_path);
+        return 1;
+    }
     FILE* file = plat::file_open(printer_def_path, "r");
     if (file == nullptr) {
         show_with("File %s not found", printer_def_path);

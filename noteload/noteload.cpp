@@ -253,6 +253,14 @@ int run(int argc, char** argv) {
         while (!fp) {
             if (!from_command_line && ask_comment_file(comment_file)) finish(0);
             from_command_line = false;
+            // The file is read twice (the first lines, then the pass): a
+            // device or pipe could not be, and /dev/zero would never end.
+            const plat::FileKind kind = plat::file_kind(comment_file);
+            if (kind != plat::FileKind::regular && kind != plat::FileKind::missing) {
+                snprintf(num_buf, NUM_BUF_SIZE, "%s is not a regular file", comment_file);
+                scr_message(num_buf, 2);
+                continue;
+            }
             fp = plat::file_open(comment_file, "rb");
             if (!fp) {
                 snprintf(num_buf, NUM_BUF_SIZE, "Can't open %s", comment_file);

@@ -118,12 +118,11 @@ std::vector<ReaderCase> reader_cases() {
           {"Listmakr Main Menu", "\x11"}}},
         {"LISTMAKR printer definition", "SPECIAL.DEF", {lm, "TEST.CNF", "KORVINAL.DIR"}, {"KRVPRINT={x}"},
          {{"Listmakr Main Menu", "r"}, {"Enter/edit printer configuration file name:", key::Enter}},
-         "Unable to find string ---- marking end of comments", quit_listmakr},
+         "is not a regular file", quit_listmakr},
+        // Refused, and the name asked again.
         {"NOTELOAD comment file", "SPECIAL.TXT", {kBin + "/noteload", "TEST.CNF", "KORVINAL.DIR", "{x}"}, {}, {},
-         "Strip high-bits from file? (Y/N):",
-         {{"Strip high-bits", "y"},
-          {"Is input format fn.ext (Y/N):", "n"},
-          {"Enter starting column for filename:", key::Esc}}},
+         "is not a regular file",
+         {{"hit any key", " "}, {"Enter/edit name of file containing comments:", key::Esc}}},
         {"STUBFILL input", "SPECIAL.DIR", {kBin + "/stubfill", "TEST.CNF", "{x}"}, {}, {}, "hit any key",
          {{"hit any key", " "}}},
         {"HALVER input", "SPECIAL.DIR", {kBin + "/halver", "TEST.CNF", "{x}"}, {},
@@ -174,10 +173,14 @@ TEST(SpecialFiles, ReadersReportThemInsteadOfHanging) {
     const std::vector<ReaderCase> cases = reader_cases();
     std::vector<Job> jobs;
     for (const ReaderCase& c : cases) {
-        for (const char* kind : {"pipe", "directory"}) {
+        for (const char* kind : {"pipe", "directory", "/dev/zero", "/dev/urandom"}) {
             Job j{&c, prepare(), "", kind};
             j.special = *j.s.dir / c.file;
-            ASSERT_TRUE(make_special(j.special, kind));
+            // An endless device under the file's name: a link to it.
+            if (kind[0] == '/')
+                fs::create_symlink(kind, j.special);
+            else
+                ASSERT_TRUE(make_special(j.special, kind));
             jobs.push_back(std::move(j));
         }
     }
