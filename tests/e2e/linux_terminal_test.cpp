@@ -175,25 +175,55 @@ TEST(LinuxTerminal, ScrollsLeaveTheTerminalShowingTheBufferCellForCell) {
 }
 
 TEST(LinuxTerminal, AResizeRepaintsWithNoNoticeInsideTheMenu) {
+    for (uint16_t method : kMethods) {
+        SCOPED_TRACE(method_name(method));
+        Session s;
+        ASSERT_TRUE(s.start(numbered_catalog(5), with_method(method)));
+        s.t.settle();
+        const std::string menu = s.t.screen();
+        ASSERT_NE(menu.find("Multi-column printing"), std::string::npos);
+        s.t.resize(24, 80);
+        s.t.settle(e2e::Millis(300));
+        // The menu is painted again as it was (it ends above row 17).
+        for (int r = 0; r < 18; ++r) EXPECT_EQ(s.t.row(r), text_row(menu, r)) << r << "\n" << s.t.dump();
+        EXPECT_EQ(s.t.screen().find("Terminal"), std::string::npos) << s.t.dump();
+        s.t.resize(25, 80);
+        s.t.settle(e2e::Millis(300));
+        EXPECT_EQ(s.t.screen(), menu) << s.t.dump();
+        // A terminal too narrow: the notice on the status row, below the menu.
+        s.t.resize(25, 70);
+        ASSERT_TRUE(s.t.wait_for("Terminal 70x25: the screens need at least 80x24"));
+        EXPECT_EQ(s.t.row(24).rfind("Terminal 70x25", 0), 0u) << s.t.dump();
+        s.t.resize(25, 80);
+        s.t.type("m");  // the menu still answers
+        ASSERT_TRUE(s.t.wait_for("Enter/edit printer configuration file name:"));
+    }
+}
+
+// Turning "Use Mouse" off switches the terminal's mouse reporting off at
+// once, while the program runs on.
+TEST(LinuxTerminal, MouseReportingStopsWhenUseMouseIsTurnedOff) {
+    const std::string on = "\x1b[?1000h", off = "\x1b[?1000l";
     Session s;
-    ASSERT_TRUE(s.start(numbered_catalog(5), with_method(4)));
-    const std::string menu = s.t.screen();
-    ASSERT_NE(menu.find("Multi-column printing"), std::string::npos);
-    s.t.resize(24, 80);
-    s.t.settle(e2e::Millis(300));
-    // The menu is painted again as it was (it ends above row 17).
-    for (int r = 0; r < 18; ++r) EXPECT_EQ(s.t.row(r), text_row(menu, r)) << r;
-    EXPECT_EQ(s.t.screen().find("Terminal"), std::string::npos) << s.t.dump();
-    s.t.resize(25, 80);
-    s.t.settle(e2e::Millis(300));
-    EXPECT_EQ(s.t.screen(), menu) << s.t.dump();
-    // A terminal too narrow: the notice on the status row, below the menu.
-    s.t.resize(25, 70);
-    ASSERT_TRUE(s.t.wait_for("Terminal 70x25: the screens need at least 80x24"));
-    EXPECT_EQ(s.t.row(24).rfind("Terminal 70x25", 0), 0u) << s.t.dump();
-    s.t.resize(25, 80);
-    s.t.type("m");  // the menu still answers
-    ASSERT_TRUE(s.t.wait_for("Enter/edit printer configuration file name:"));
+    ASSERT_TRUE(s.start(numbered_catalog(5), [] {
+        with_method(4)();
+        krv::use_mouse = 1;
+    }));
+    ASSERT_NE(s.t.output().find(on), std::string::npos);
+    s.t.type("o");
+    ASSERT_TRUE(s.t.wait_for("Primary Configuration Menu"));
+    s.t.type("m");
+    ASSERT_TRUE(s.t.wait_for("Screen, keyboard and miscellaneous configuration"));
+    s.t.settle();
+    const size_t before = s.t.output().size();
+    EXPECT_EQ(s.t.output().find(off), std::string::npos);
+    s.t.type("m");  // Use Mouse: YES to NO
+    ASSERT_TRUE(s.t.wait_until([&] { return s.t.output().find(off, before) != std::string::npos; },
+                               "mouse reporting switched off"));
+    EXPECT_EQ(s.t.output().find(on, before), std::string::npos);
+    EXPECT_TRUE(s.t.running());
+    s.t.type("\x1b\x1b");
+    ASSERT_TRUE(s.back_at_menu());
 }
 
 // What the terminal showed before the program started, and where later
@@ -306,6 +336,34 @@ TEST(LinuxTerminal, AltAndMetaKeyModesAreAskedForAndPutBack) {
         size_t at = s.t.output().rfind(back);
         ASSERT_NE(at, std::string::npos);
         EXPECT_GT(at, s.t.output().find(ask));
+    }
+    // The shell of "Push to DOS" and a stop get the terminal's own setting
+    // too, and the program asks again when it takes the terminal back.
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "Push to DOS" : "SIGTSTP");
+        Session s;
+        ASSERT_TRUE(s.start(numbered_catalog(5), with_method(4), {"COMSPEC=/bin/sh", "ENV"}));
+        const size_t before = s.t.output().size();
+        auto sent_since = [&](const std::string& what, size_t from) {
+            return [&s, what, from] { return s.t.output().find(what, from) != std::string::npos; };
+        };
+        if (way == 0) {
+            s.t.type("s");
+            ASSERT_TRUE(s.t.wait_for("EXIT to return>"));
+        } else {
+            s.t.send_signal(SIGTSTP);
+        }
+        ASSERT_TRUE(s.t.wait_until(sent_since(back, before), "the setting put back"));
+        const size_t away = s.t.output().find(back, before);
+        if (way == 0) {
+            s.t.type("exit\r");
+        } else {
+            s.t.send_signal(SIGCONT);
+        }
+        ASSERT_TRUE(s.t.wait_until(sent_since(ask, away), "the modes asked for again"));
+        ASSERT_TRUE(s.t.wait_for("Listmakr Main Menu"));
+        s.t.type("\x11");
+        s.t.wait_exit();
     }
 }
 
