@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "catalog/catalog.h"
@@ -68,4 +69,26 @@ inline void write_bench_catalog(const std::string& path) {
         failed |= krv::write_file(fp, f, i % 3 ? comment : nullptr, i % 4 ? nullptr : category);
     }
     if (std::fclose(fp) != 0 || failed) std::abort();
+}
+
+// The catalog's entries as a tree of empty files under root, for the
+// programs of other systems that work on a disk: root/VOLUME_0000/PROJECTS/
+// GROUP000/SUB1/F0065534.DOC and so on (the root subdirectory's files
+// straight in their volume's folder). Aborts when a file cannot be made.
+inline void write_bench_tree(const std::string& root) {
+    for (uint32_t i = 0; i < kBenchFiles; ++i) {
+        const uint16_t sub = static_cast<uint16_t>(static_cast<uint64_t>(i) * kBenchSubdirs / kBenchFiles);
+        char path[160];
+        if (sub == 0)
+            std::snprintf(path, sizeof path, "%s/VOLUME_0000", root.c_str());
+        else
+            std::snprintf(path, sizeof path, "%s/VOLUME_%04u/PROJECTS/GROUP%03u/SUB%u", root.c_str(),
+                          static_cast<unsigned>(sub * kBenchDisks / kBenchSubdirs), sub / 10u,
+                          static_cast<unsigned>(sub));
+        std::filesystem::create_directories(path);
+        char file[200];
+        std::snprintf(file, sizeof file, "%s/F%07u.%s", path, kBenchFiles - i, i % 5 ? "DOC" : "TXT");
+        FILE* fp = std::fopen(file, "wb");
+        if (!fp || std::fclose(fp) != 0) std::abort();
+    }
 }

@@ -14,6 +14,8 @@
 //          fresh file (what is left when no process starts).
 // Rounds alternate the listing and the baselines; each figure is the best
 // of its rounds, since other work on the machine only ever adds to one.
+// With --tree DIR it only writes the catalog's entries as a tree of files
+// under DIR (bench/peers.sh lists them with the peers).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -84,7 +86,12 @@ double run_one_write(const std::string& bytes, const std::string& to) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // --tree DIR: the catalog's entries as a tree of files, for the peers.
+    if (argc == 3 && std::string(argv[1]) == "--tree") {
+        write_bench_tree(argv[2]);
+        return 0;
+    }
     Folder dir("listing_process");
     write_bench_catalog(dir / "CAT.DIR");
     write_config(dir / "BENCH.CNF");

@@ -171,6 +171,7 @@ public:
     int wait_exit(Millis timeout = kDefaultTimeout, std::source_location at = std::source_location::current());
     bool running();
     int term_signal() const { return term_signal_; }  // 0 unless a signal ended it
+    int pid() const { return pid_; }                    // the program's process, -1 before start
 
     // The pseudo-terminal's modes now (also after the program has ended)
     // and as they were before the program started.
