@@ -3,6 +3,7 @@
 // the glyph table of cp437.cpp.
 #include "platform/text_files.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -46,15 +47,29 @@ bool text_files_utf8() {
     return strcasecmp(set, "CP437") != 0 && std::strcmp(set, "437") != 0;
 }
 
+namespace {
+
+// The position of the first byte of the upper half in [i, n), or n: eight
+// bytes at a time, since most text has none.
+size_t next_upper(const char* s, size_t i, size_t n) {
+    constexpr uint64_t HIGH_BITS = 0x8080808080808080ULL;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        if (w & HIGH_BITS) break;
+    }
+    while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    return i;
+}
+
+}  // namespace
+
 bool write_text(FILE* fp, const char* s, size_t n, bool utf8) {
     if (!utf8) return stream_write(fp, s, n) == n;
-    const UpperHalf& table = upper_half();
     size_t start = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) continue;
+    for (size_t i = next_upper(s, 0, n); i < n; i = next_upper(s, start, n)) {
         if (stream_write(fp, s + start, i - start) != i - start) return false;
-        const Utf8Form& f = table.form[b - 0x80];
+        const Utf8Form& f = upper_half().form[static_cast<unsigned char>(s[i]) - 0x80];
         if (stream_write(fp, f.bytes, f.len) != f.len) return false;
         start = i + 1;
     }

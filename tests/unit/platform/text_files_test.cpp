@@ -46,6 +46,18 @@ TEST(TextFiles, EveryByteAsItsCharacterOrAsItIs) {
     EXPECT_EQ(plat::utf8_text(""), "");
 }
 
+TEST(TextFiles, UpperHalfBytesAnywhereInALongText) {
+    // Plain runs of every length around the eight bytes looked at at once,
+    // with upper-half bytes before, between and after them.
+    for (size_t before = 0; before < 20; ++before)
+        for (size_t after = 0; after < 20; after += 3) {
+            const std::string text = std::string(before, 'a') + "\x82" + std::string(after, 'b') +
+                                     "\xDA\xC4" + std::string(before + after, 'c');
+            EXPECT_EQ(written(text, true), plat::utf8_text(text)) << before << " " << after;
+            EXPECT_EQ(written(text, false), text);
+        }
+}
+
 TEST(TextFiles, TheVariableChoosesCodePage437) {
     const struct {
         const char* value;  // null: unset
