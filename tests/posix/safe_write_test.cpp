@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -318,6 +320,62 @@ TEST_F(SafeWriteTest, ASecondWriterKeepsBothVersions) {
     put(at("NEW.DIR"), "first");
     EXPECT_EQ(fresh.commit(), Failure::changed);
     EXPECT_EQ(slurp(at("NEW.DIR")), "first");
+}
+
+TEST_F(SafeWriteTest, WritersCommittingAtOnceLoseNothing) {
+    // Eight processes loaded the same version and commit at the same
+    // moment: one replaces it, every other one is kept beside it.
+    const std::string target = at("CAT.DIR");
+    put(target, "as loaded");
+    FILE* read = std::fopen(target.c_str(), "rb");
+    ASSERT_NE(read, nullptr);
+    const plat::FileStamp loaded = plat::stamp_of(read, target);
+    std::fclose(read);
+    constexpr int kWriters = 8;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> pids;
+    for (int i = 0; i < kWriters; ++i) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(go[1]);
+            plat::SafeWrite out(target, at("CAT.BAK"));
+            out.expect(loaded);
+            if (out.check() != Failure::none) _exit(10);
+            FILE* fp = out.open();
+            if (!fp) _exit(11);
+            std::fprintf(fp, "writer %d", i);
+            char c;
+            if (::read(go[0], &c, 1) != 0) _exit(12);  // the pipe closes for all at once
+            const Failure f = out.commit();
+            _exit(f == Failure::none ? 0 : f == Failure::changed ? 3 : 13);
+        }
+        pids.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    int placed = 0, kept = 0;
+    for (pid_t pid : pids) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 0) ++placed;
+        else if (WEXITSTATUS(status) == 3) ++kept;
+        else ADD_FAILURE() << "exit status " << WEXITSTATUS(status);
+    }
+    EXPECT_EQ(placed, 1);
+    EXPECT_EQ(kept, kWriters - 1);
+    std::vector<std::string> versions;
+    for (const std::string& name : names()) {
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        if (name != "CAT.BAK") versions.push_back(slurp(at(name)));
+    }
+    std::sort(versions.begin(), versions.end());
+    std::vector<std::string> all;
+    for (int i = 0; i < kWriters; ++i) all.push_back("writer " + std::to_string(i));
+    EXPECT_EQ(versions, all);
+    EXPECT_EQ(slurp(at("CAT.BAK")), "as loaded");
 }
 
 TEST_F(SafeWriteTest, AbandonedAndFailedWritesLeaveNothing) {

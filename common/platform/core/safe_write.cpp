@@ -420,11 +420,17 @@ void SafeWrite::abandon() {
 bool SafeWrite::target_unchanged(int* lock_fd) {
     struct stat st;
     if (!expected_.exists) return lstat(real_.c_str(), &st) != 0 && errno == ENOENT;
+    // The lock needs the file open: for reading, or for writing (never
+    // truncated) when only that is allowed. A file that cannot be opened
+    // either way is compared without the lock.
     int fd = ::open(real_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(real_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        *lock_fd = fd;
     }
-    *lock_fd = fd;
     if (stat(real_.c_str(), &st) != 0) return false;
     return stamp_from(st, real_).same_version(expected_);
 }

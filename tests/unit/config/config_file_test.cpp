@@ -378,6 +378,31 @@ TEST_F(ConfigFile, FailedWritesAreReported) {
               std::string::npos);
 }
 
+TEST_F(ConfigFile, SavedThroughALinkWithItsModeAndRefusedWhenWriteProtected) {
+    // The name is the user's link to a 0640 file elsewhere: the link stays,
+    // the file it names holds the new configuration with its mode.
+    fs::create_directories(dir_ / "keep");
+    { std::ofstream(dir_ / "keep/real.cnf") << "the previous configuration"; }
+    fs::permissions(dir_ / "keep/real.cnf", fs::perms::owner_read | fs::perms::owner_write |
+                                                fs::perms::group_read);
+    fs::create_symlink("keep/real.cnf", dir_ / "LINK.CNF");
+    EXPECT_EQ(write_config_file(file("LINK.CNF").c_str()), 0);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "LINK.CNF"));
+    EXPECT_EQ(write_config_file(file("PLAIN.CNF").c_str()), 0);
+    EXPECT_EQ(slurp(file("keep/real.cnf")), slurp(file("PLAIN.CNF")));
+    EXPECT_EQ(fs::status(dir_ / "keep/real.cnf").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // Without write permission (root too) it is refused and kept.
+    { std::ofstream(file("RO.CNF")) << "protected"; }
+    fs::permissions(dir_ / "RO.CNF", fs::perms::owner_read | fs::perms::group_read);
+    plat::testing::push_input(" ");
+    EXPECT_EQ(write_config_file(file("RO.CNF").c_str()), 1);
+    EXPECT_NE(out().find(file("RO.CNF") + " is write-protected, configuration info not saved"),
+              std::string::npos);
+    EXPECT_EQ(slurp(file("RO.CNF")), "protected");
+}
+
 TEST_F(ConfigFile, SaveAsksForTheOutputName) {
     plat::testing::push_input("\x1b[1;5F" + file("NEW.CNF") + "\r");
     EXPECT_EQ(save_config(), 0);
