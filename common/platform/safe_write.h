@@ -51,20 +51,20 @@ FileStamp stamp_of(FILE* fp, const std::string& path);
 std::string link_target(const std::string& path);
 
 class SafeWrite {
-public:
+   public:
     enum class Failure {
         none,
-        not_regular,        // the target is a directory, device, pipe...
-        write_protected,    // the target may not be written (no write permission)
-        foreign_link,       // a link another user made in a shared directory
-        backup_not_regular, // the backup name is a directory, device, pipe...
-        backup_is_target,   // the backup name is the target itself
-        create,             // the new file could not be created
-        write,              // a write, the flush or the sync failed
-        close,              // closing the new file failed
-        backup,             // the backup could not be put in place
-        replace,            // the new file could not take the target's name
-        changed,            // another program changed the target: kept_as() holds the new file
+        not_regular,         // the target is a directory, device, pipe...
+        write_protected,     // the target may not be written (no write permission)
+        foreign_link,        // a link another user made in a shared directory
+        backup_not_regular,  // the backup name is a directory, device, pipe...
+        backup_is_target,    // the backup name is the target itself
+        create,              // the new file could not be created
+        write,               // a write, the flush or the sync failed
+        close,               // closing the new file failed
+        backup,              // the backup could not be put in place
+        replace,             // the new file could not take the target's name
+        changed,             // another program changed the target: kept_as() holds the new file
     };
 
     // target: the file to write; backup: its backup name, "" for none.
@@ -107,7 +107,7 @@ public:
     // The file that is (or would be) replaced: the target, links followed.
     const std::string& real_target() const { return real_; }
 
-private:
+   private:
     Failure fail(Failure f, int err);
     bool target_unchanged(int* lock_fd);
     int make_backup();

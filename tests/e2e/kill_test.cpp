@@ -31,7 +31,8 @@ const std::string kSaveLoop = std::string(KRV_TEST_BIN_DIR) + "/save_loop";
 
 // Starts save_loop mode path in dir, waits until its loop has begun, lets
 // it run for delay and kills it. False when it never got ready.
-bool run_and_kill(const std::string& mode, const std::string& path, std::chrono::microseconds delay) {
+bool run_and_kill(const std::string& mode, const std::string& path,
+                  std::chrono::microseconds delay) {
     int err[2];
     if (pipe(err) != 0) return false;
     pid_t pid = fork();

@@ -56,8 +56,9 @@ bool noteload_at_save(Pty& t, const TempDir& dir, const std::string& db, const s
 // is answered. The program's exit status.
 int finish_save(Pty& t) {
     t.type(key::Enter);
-    if (!t.wait_until([&] { return !t.running() || t.output().find("hit any key") != std::string::npos; },
-                      "the end of the save"))
+    if (!t.wait_until(
+            [&] { return !t.running() || t.output().find("hit any key") != std::string::npos; },
+            "the end of the save"))
         return -1;
     if (t.running()) t.type(" ");
     return t.wait_exit();
@@ -97,7 +98,8 @@ TEST(Saves, ALinkIsSavedThroughAndModeAndOwnerSurviveInBothPrograms) {
                 EXPECT_EQ(comments_of(dir / "data/real.dir"), "F1.DAT=through the link;F2.DAT=;");
             } else {
                 krvindex_test::make_file(dir / "vol/NEW.TXT", 10);
-                krvindex_test::Outcome r = krvindex_test::krvindex(dir, {"-q", "KORVINAL.DIR", "vol"});
+                krvindex_test::Outcome r =
+                    krvindex_test::krvindex(dir, {"-q", "KORVINAL.DIR", "vol"});
                 EXPECT_EQ(r.status, 0) << r.err;
                 EXPECT_EQ(krvindex_test::load(dir / "data/real.dir").disks.size(), 2u);
             }

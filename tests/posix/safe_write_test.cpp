@@ -10,10 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -46,7 +46,7 @@ std::string numbered_name(const std::string& final) {
 }
 
 class SafeWriteTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         dir_ = (fs::temp_directory_path() / ("krv-sw-" + std::to_string(std::random_device{}())))
                    .string();
@@ -245,8 +245,8 @@ TEST_F(SafeWriteTest, DevicesWrittenInPlaceWhenAsked) {
 TEST_F(SafeWriteTest, LinksAreSavedThroughToTheirTarget) {
     fs::create_directories(at("data"));
     put(at("data/real.dir"), "old");
-    fs::create_symlink("data/real.dir", at("CAT.DIR"));     // relative
-    fs::create_symlink(at("CAT.DIR"), at("SECOND.DIR"));    // a link to a link
+    fs::create_symlink("data/real.dir", at("CAT.DIR"));   // relative
+    fs::create_symlink(at("CAT.DIR"), at("SECOND.DIR"));  // a link to a link
     ASSERT_EQ(save(at("SECOND.DIR"), "new", at("SECOND.BAK")), Failure::none);
     EXPECT_TRUE(fs::is_symlink(at("CAT.DIR")));
     EXPECT_TRUE(fs::is_symlink(at("SECOND.DIR")));
@@ -360,9 +360,12 @@ TEST_F(SafeWriteTest, WritersCommittingAtOnceLoseNothing) {
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 0) ++placed;
-        else if (WEXITSTATUS(status) == 3) ++kept;
-        else ADD_FAILURE() << "exit status " << WEXITSTATUS(status);
+        if (WEXITSTATUS(status) == 0)
+            ++placed;
+        else if (WEXITSTATUS(status) == 3)
+            ++kept;
+        else
+            ADD_FAILURE() << "exit status " << WEXITSTATUS(status);
     }
     EXPECT_EQ(placed, 1);
     EXPECT_EQ(kept, kWriters - 1);

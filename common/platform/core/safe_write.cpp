@@ -134,7 +134,8 @@ std::string random_part() {
         static unsigned counter = 0;
         unsigned seed = static_cast<unsigned>(getpid()) * 2654435761u ^ ++counter ^
                         static_cast<unsigned>(reinterpret_cast<uintptr_t>(&counter));
-        for (unsigned char& c : raw) c = static_cast<unsigned char>(seed = seed * 1103515245u + 12345u);
+        for (unsigned char& c : raw)
+            c = static_cast<unsigned char>(seed = seed * 1103515245u + 12345u);
     }
     std::string s;
     for (unsigned char c : raw) s += kChars[c % (sizeof kChars - 1)];
@@ -350,8 +351,8 @@ SafeWrite::Failure SafeWrite::check() {
         backup_ = absolute(backup_);
         struct stat b;
         backup_exists_ = lstat(backup_.c_str(), &b) == 0;
-        bool is_target = same_text_nocase(backup_, real_) ||
-                         same_text_nocase(backup_, absolute(target_));
+        bool is_target =
+            same_text_nocase(backup_, real_) || same_text_nocase(backup_, absolute(target_));
         if (backup_exists_ && stat(backup_.c_str(), &b) == 0) {
             if (exists_ && b.st_dev == st.st_dev && b.st_ino == st.st_ino) is_target = true;
             if (!is_target && !S_ISREG(b.st_mode)) return fail(Failure::backup_not_regular, EINVAL);
@@ -529,8 +530,8 @@ SafeWrite::Failure SafeWrite::commit() {
         abandon();
         return fail(Failure::backup, e);
     }
-    int r = expected_.exists ? rename(temp_.c_str(), real_.c_str())
-                             : rename_no_replace(temp_, real_);
+    int r =
+        expected_.exists ? rename(temp_.c_str(), real_.c_str()) : rename_no_replace(temp_, real_);
     if (r != 0) {
         int e = errno;
         unlock();

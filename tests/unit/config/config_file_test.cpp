@@ -383,8 +383,8 @@ TEST_F(ConfigFile, SavedThroughALinkWithItsModeAndRefusedWhenWriteProtected) {
     // the file it names holds the new configuration with its mode.
     fs::create_directories(dir_ / "keep");
     { std::ofstream(dir_ / "keep/real.cnf") << "the previous configuration"; }
-    fs::permissions(dir_ / "keep/real.cnf", fs::perms::owner_read | fs::perms::owner_write |
-                                                fs::perms::group_read);
+    fs::permissions(dir_ / "keep/real.cnf",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink("keep/real.cnf", dir_ / "LINK.CNF");
     EXPECT_EQ(write_config_file(file("LINK.CNF").c_str()), 0);
     EXPECT_TRUE(fs::is_symlink(dir_ / "LINK.CNF"));
