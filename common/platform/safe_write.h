@@ -51,7 +51,7 @@ FileStamp stamp_of(FILE* fp, const std::string& path);
 std::string link_target(const std::string& path);
 
 class SafeWrite {
-   public:
+public:
     enum class Failure {
         none,
         not_regular,         // the target is a directory, device, pipe...
@@ -107,7 +107,7 @@ class SafeWrite {
     // The file that is (or would be) replaced: the target, links followed.
     const std::string& real_target() const { return real_; }
 
-   private:
+private:
     Failure fail(Failure f, int err);
     bool target_unchanged(int* lock_fd);
     int make_backup();
