@@ -46,7 +46,7 @@ std::string numbered_name(const std::string& final) {
 }
 
 class SafeWriteTest : public ::testing::Test {
-   protected:
+protected:
     void SetUp() override {
         dir_ = (fs::temp_directory_path() / ("krv-sw-" + std::to_string(std::random_device{}())))
                    .string();
