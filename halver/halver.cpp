@@ -193,10 +193,13 @@ int run(int argc, char** argv) {
     out[1] = open_output(1, input_name);
 
     if (mark_volumes() == MarkResult::abort) {
+        // Both outputs were accepted before the marking: they are left
+        // empty, each placed under its name as a finished output is.
         scr_clear();
-        out_file[0]->abandon();
-        out_file[1]->abandon();
-        scr_message("\nAborting, no output file has been written\n", ERROR_FLAGS);
+        for (std::optional<plat::SafeWrite>& o : out_file)
+            place_output_file(*o, out_name[&o - out_file], ERROR_FLAGS);
+        scr_message("\nAborting, zero-byte output files have already been created\n",
+                    ERROR_FLAGS);
         leave(1);
     }
 

@@ -324,7 +324,7 @@ file A.TXT 1 1990-01-01 0
     EXPECT_EQ(trim(second.disks[0].label), "DISK10");
 }
 
-TEST(Halver, AbortLeavesTheOutputNamesAsTheyWere) {
+TEST(Halver, AbortLeavesBothOutputsEmpty) {
     TempDir dir;
     const std::string in = stream_test::make_catalog(dir / "KORVINAL.DIR", kThree);
     stream_test::write_file(dir / "two.cat", "an older file");
@@ -334,17 +334,18 @@ TEST(Halver, AbortLeavesTheOutputNamesAsTheyWere) {
               std::string::npos);
     ASSERT_TRUE(to_marking_screen(t, true));
     t.type("a");
-    ASSERT_TRUE(t.wait_for("Aborting, no output file has been written"));
+    ASSERT_TRUE(t.wait_for("Aborting, zero-byte output files have already been created"));
     t.type("x");
     EXPECT_EQ(t.wait_exit(), 1);
     EXPECT_TRUE(t.modes().normal());
-    // Names from the command line, completed from the defaults: the new one
-    // is not made, the existing one keeps its bytes, nothing is left beside.
-    EXPECT_FALSE(stream_test::exists(dir / "one.DIR"));
-    EXPECT_EQ(stream_test::read_file(dir / "two.cat"), "an older file");
+    // Names from the command line, completed from the defaults: both are
+    // there, empty (the older file was accepted for overwriting), the input
+    // is untouched and no new file is left beside them.
+    EXPECT_EQ(stream_test::read_file(dir / "one.DIR"), "");
+    EXPECT_EQ(stream_test::read_file(dir / "two.cat"), "");
     EXPECT_EQ(stream_test::read_file(dir / "KORVINAL.DIR"), in);
     EXPECT_EQ(stream_test::names_in(dir.path()),
-              (std::vector<std::string>{"KORVINAL.DIR", "TEST.CNF", "two.cat"}));
+              (std::vector<std::string>{"KORVINAL.DIR", "TEST.CNF", "one.DIR", "two.cat"}));
 }
 
 TEST(Halver, EqualsTakesTheConfigurationsNameAndEscEnds) {
