@@ -13,6 +13,7 @@
 #include "catalog/db_format.h"
 #include "config/config_record.h"
 #include "console/screen.h"
+#include "dialogue/catalog_setup.h"
 #include "platform/testing.h"
 
 inline void size_bench_catalog(uint16_t disks, uint16_t subdirs) {

@@ -25,6 +25,7 @@
 #include "catalog/catalog.h"
 #include "config/config_file.h"
 #include "platform/memory.h"
+#include "dialogue/catalog_setup.h"
 #include "platform/testing.h"
 
 namespace {

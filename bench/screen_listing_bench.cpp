@@ -30,6 +30,7 @@
 #include "config/config_file.h"
 #include "config/config_record.h"
 #include "console/screen.h"
+#include "dialogue/catalog_setup.h"
 #include "platform/testing.h"
 #include "pty.h"
 

@@ -7,9 +7,9 @@
 #include "catalog/catalog.h"
 #include "catalog/compare_files.h"
 #include "console/list_editor.h"
-#include "file_match.h"
-#include "key_list.h"
 #include "platform/dirwalk.h"
+#include "selection/file_match.h"
+#include "selection/key_list.h"
 
 namespace krvfind {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "file_match.h"
+#include "selection/file_match.h"
 
 namespace listmakr {
 

@@ -21,6 +21,7 @@
 #include "console/dates.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
+#include "disk_reports.h"
 #include "file_selection.h"
 #include "output.h"
 #include "printer_def.h"
@@ -484,9 +485,6 @@ const ListingKind multi_column_kind = {
     nullptr,
 };
 
-// Disk covers come with the label code; kind 2 runs when it is linked in.
-extern const ListingKind cover_listing_kind __attribute__((weak));
-
 void format_name(char* out, size_t size, const char* name, const char* extension, uint16_t style) {
     // As snprintf would write "%s.%s" or "%-9s%-3s", cut to size - 1
     // characters; this runs for every entry of a listing.
@@ -703,7 +701,6 @@ void list_files(uint16_t* kind_arg) {
     const ListingKind* kind = kind_number == KIND_BACKUP ? &backup_listing_kind
                               : kind_number == KIND_COVERS ? &cover_listing_kind
                                                            : &multi_column_kind;
-    if (kind == nullptr) return;
     if (krv::require_files() != 0) return;
     krv::scr_clear();
     uint16_t ask = 0;

@@ -9,9 +9,7 @@
 // The report kinds differ only in what a ListingKind gives the engine:
 // kind 0, the multi-column listing (list_files.cpp); kind 1, the files-not-
 // backed-up report (backup_report.cpp); kind 2, the disk covers
-// (cover_listing_kind, defined with the cover code). The engine refers to
-// the covers' kind weakly, so that a program or benchmark built without
-// the cover code still links (kind 2 then returns at once).
+// (cover_listing_kind, defined with the cover code in disk_reports.h).
 //
 // Page buffer: each entry is its text ended by a zero byte, a line break
 // inside an entry a line feed, a blank line an empty text; a column closed

@@ -10,7 +10,6 @@
 
 #include "catalog/catalog.h"
 #include "config/config_file.h"
-#include "config/config_menus.h"
 #include "config/config_record.h"
 #include "console/dos_shell.h"
 #include "console/file_names.h"
@@ -18,6 +17,8 @@
 #include "console/macros.h"
 #include "console/screen.h"
 #include "console/startup.h"
+#include "dialogue/catalog_setup.h"
+#include "dialogue/config_menus.h"
 #include "integrity.h"
 #include "platform/clock.h"
 #include "platform/files.h"

@@ -9,8 +9,8 @@
 #include "console/keys.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
-#include "file_match.h"
-#include "key_list.h"
+#include "selection/file_match.h"
+#include "selection/key_list.h"
 
 namespace listmakr {
 

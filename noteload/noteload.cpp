@@ -25,6 +25,7 @@
 #include "console/screen.h"
 #include "console/sort.h"
 #include "console/startup.h"
+#include "dialogue/catalog_setup.h"
 #include "import_pass.h"
 #include "import_reader.h"
 #include "platform/clock.h"

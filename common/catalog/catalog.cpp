@@ -1,6 +1,7 @@
-// The in-memory catalog: table allocation (catalog_setup), the loader
-// getkrv with its checks and messages, release, statistics and the guards
-// (catalog.h).
+// The in-memory catalog: table allocation and release, the loader with
+// its checks and its messages, the catalog's texts, statistics and the
+// guards (catalog.h). The dialogue around them (catalog_setup, getkrv,
+// which show the messages) is dialogue/catalog_setup.cpp.
 //
 // The loader reads straight into the tables through a DbReader over the
 // catalog's text store: the file's bytes land in one block as large as
@@ -25,10 +26,7 @@
 #include "config/config_file.h"
 #include "config/config_record.h"
 #include "console/dates.h"
-#include "console/drive_check.h"
 #include "console/file_names.h"
-#include "console/keys.h"
-#include "console/line_editor.h"
 #include "console/list_editor.h"
 #include "console/screen.h"
 #include "platform/files.h"
@@ -50,7 +48,6 @@ uint16_t cap_subdirs = 0;
 uint16_t cap_files = 0;
 uint16_t unsaved_changes = 0;
 plat::FileStamp loaded_stamp;
-uint16_t load_without_prompt = 0;
 uint16_t have_subset = 0;
 char catalog_file[CATALOG_FILE_SIZE] = "";
 
@@ -77,8 +74,12 @@ char* copy_text(const char* s, size_t n) {
 // The size file_table was allocated with.
 size_t file_table_bytes = 0;
 
-// quiet: without the words of release_catalog_text.
-void free_tables(bool quiet = false) {
+// A zero-filled block of count elements, or null.
+void* table_block(uint32_t count, size_t size) { return calloc(count ? count : 1, size); }
+
+}  // namespace
+
+void free_tables(bool quiet) {
     if (cap_files > 0) {
         if (quiet)
             clear_catalog_text();
@@ -98,9 +99,6 @@ void free_tables(bool quiet = false) {
     cap_files = cap_subdirs = cap_disks = 0;
     n_files = n_subdirs = n_disks = 0;
 }
-
-// A zero-filled block of count elements, or null.
-void* table_block(uint32_t count, size_t size) { return calloc(count ? count : 1, size); }
 
 int allocate_tables() {
     uint32_t sel = cfg_max_files > cfg_max_disks ? cfg_max_files : cfg_max_disks;
@@ -122,6 +120,8 @@ int allocate_tables() {
     cap_disks = cfg_max_disks;
     return 0;
 }
+
+namespace {
 
 // The loader's progress, for the read-error message and the clean-up.
 struct LoadState {
@@ -322,36 +322,6 @@ Load load_tables(FILE* fp, const char* name, bool progress, LoadMessages* m,
     return result;
 }
 
-// A whole load from an open file: the tables, the message for what went
-// wrong, the close, and the warning about a subdirectory on another disk.
-void load_file(FILE* fp) {
-    have_subset = 0;
-    release_catalog_text();
-    catalog_file[0] = 0;
-    LoadMessages m;
-    int32_t bad_disk = -1;
-    const Load result = load_tables(fp, db_name, true, &m, &bad_disk);
-    if (result != Load::ok) {
-        plat::file_close(fp);
-        for (int i = 0; i < m.count; ++i) scr_message(m.text[i], m.flags[i]);
-        return;
-    }
-
-    snprintf(catalog_file, sizeof catalog_file, "%s", db_name);
-    if (plat::file_close(fp) != 0)
-        scr_message("\nError closing file", 0);
-    else
-        scr_puts("\n\nReady");
-    unsaved_changes = 0;
-    if (bad_disk >= 0) {
-        char label[DB_LABEL_FIELD];
-        label_padded(disk_table[bad_disk], label);
-        scr_puts_n(3, 1, "\nInconsistent subdirectory info found starting at disk ", label,
-                   "\nContact ZELTRA for help with data recovery");
-        return_prompt();
-    }
-}
-
 }  // namespace
 
 char* name_with_extension(const char* name, const char* ext) {
@@ -459,6 +429,11 @@ int repack_spec_list(spec_node** list) {
     return 0;
 }
 
+void repack_spec_lists() {
+    repack_spec_list(&cfg_exception_list);
+    for (int i = 0; i < registered_count; ++i) repack_spec_list(registered_lists[i]);
+}
+
 int size_catalog_tables() {
     free_tables(true);
     have_subset = 0;
@@ -468,124 +443,15 @@ int size_catalog_tables() {
 }
 
 int load_catalog_file(FILE* fp, const char* name, LoadMessages* messages,
-                      int32_t* inconsistent_disk) {
+                      int32_t* inconsistent_disk, bool on_screen) {
     have_subset = 0;
-    clear_catalog_text();
+    if (on_screen)
+        release_catalog_text();
+    else
+        clear_catalog_text();
     catalog_file[0] = 0;
-    if (load_tables(fp, name, false, messages, inconsistent_disk) != Load::ok) return 1;
+    if (load_tables(fp, name, on_screen, messages, inconsistent_disk) != Load::ok) return 1;
     snprintf(catalog_file, sizeof catalog_file, "%s", name);
-    return 0;
-}
-
-int catalog_setup(const uint16_t* opp) {
-    const uint16_t op = *opp;
-    const uint16_t one = 1, zero = 0;
-    bool changed = false;
-
-    if (op == SETUP_START || op == SETUP_START_NO_DB) {
-        free_tables();
-        raw_output = 0;
-        reset_config_defaults();
-        set_date_order();
-        scr_clear();
-        if (getconf(&one)) load_without_prompt = 0;
-        changed = true;
-    } else if (op == SETUP_CNF_AND_DB) {
-        if (getconf(&one)) load_without_prompt = 0;
-    }
-
-    if (op != SETUP_NOTHING) {
-        raise_zero_maxima();
-        if (cfg_max_files != cap_files || cfg_max_disks != cap_disks ||
-            cfg_max_subdirs != cap_subdirs)
-            changed = true;
-        if (changed && n_disks > 0 && op != SETUP_CNF_AND_DB) {
-            scr_message(
-                "Size limits cannot be changed with a database in memory.\n"
-                "Do you want to erase data in memory? ",
-                MSG_NO_ALARM | MSG_NO_WAIT);
-            if (!ask_yes_no(0)) {
-                cfg_max_files = cap_files;
-                cfg_max_disks = cap_disks;
-                cfg_max_subdirs = cap_subdirs;
-                changed = false;
-            }
-        }
-        if (changed) {
-            free_tables();
-            have_subset = 0;
-            repack_spec_list(&cfg_exception_list);
-            for (int i = 0; i < registered_count; ++i) repack_spec_list(registered_lists[i]);
-            if (allocate_tables()) {
-                scr_message("Not enough memory.  Do you want to give up and return to DOS? ",
-                            MSG_NO_WAIT);
-                if (ask_yes_no(0)) {
-                    display_restore();
-                    exit(1);
-                }
-                load_without_prompt = 0;
-                return 1;
-            }
-            make_empty_catalog();
-        }
-    }
-
-    if (op == SETUP_REALLOC_STATS) show_statistics();
-    if (op == SETUP_START) {
-        getkrv(&zero);
-    } else if (op == SETUP_CNF_AND_DB) {
-        char* name = name_with_extension(cfg_name ? cfg_name : "", ".DIR");
-        if (name) {
-            free(db_name);
-            db_name = name;
-        }
-        load_without_prompt = 1;
-        unsaved_changes = 0;
-        getkrv(&zero);
-    }
-    load_without_prompt = 0;
-    return 0;
-}
-
-int getkrv(const uint16_t* which) {
-    below_menu_used = 1;
-    if (unsaved_changes && n_disks > 0) {
-        scr_message(
-            "\nDatabase has not been saved, reading will destroy the in-memory data.\n"
-            "Do you want to do this? ",
-            MSG_NO_WAIT);
-        if (!ask_yes_no(0)) return 0;
-    }
-    if (*which != 0) {
-        ask_cfg_name(0);
-        if (!edit_aborted) {
-            const uint16_t three = SETUP_CNF_AND_DB;
-            catalog_setup(&three);
-        }
-        return 0;
-    }
-    if (!load_without_prompt) {
-        scr_msg_line();
-        ask_db_name(0);
-        if (edit_aborted) return 0;
-    }
-    load_without_prompt = 0;
-    if (!db_name && set_file_name(&db_name, "")) return 0;
-    if (check_drive(db_name)) return 0;
-
-    // Only a regular file is loaded: a directory, device or pipe counts as
-    // a file that cannot be opened (reading a pipe or a terminal would wait
-    // for ever), so the catalog in memory is kept.
-    FILE* fp = nullptr;
-    if (plat::file_kind(db_name) == plat::FileKind::regular) fp = plat::file_open(db_name, "rb");
-    if (!fp) {
-        snprintf(num_buf, NUM_BUF_SIZE,
-                 "File %s not found, any in-memory\ndata preserved, default name updated", db_name);
-        scr_message(num_buf, 0);
-        return 0;
-    }
-    loaded_stamp = plat::stamp_of(fp, plat::host_path(db_name));
-    load_file(fp);
     return 0;
 }
 

@@ -1,7 +1,9 @@
 // The in-memory catalog of LISTMAKR and NOTELOAD: tables sized by the
 // configured maxima, their allocation and release, the database loader
-// getkrv with its checks and messages, the empty state, the statistics
-// display and the two guards against an empty catalog.
+// with its checks and messages, the empty state, the statistics display
+// and the two guards against an empty catalog. The dialogue that sizes
+// the tables and loads a database with its prompts and shows the messages
+// (catalog_setup, getkrv) is dialogue/catalog_setup.h.
 //
 // Ownership: every subdirectory name, comment and category in the tables
 // belongs to the catalog and lives in one of two places:
@@ -56,7 +58,6 @@ uint32_t sel_index_capacity();
 
 // ---- State ----
 extern uint16_t unsaved_changes;      // the catalog differs from its file
-extern uint16_t load_without_prompt;  // next getkrv loads db_name without asking
 extern uint16_t have_subset;          // a file subset exists (selection)
 // The file the catalog in memory was read from, as db_name named it then
 // (CATALOG_FILE_SIZE bytes); empty while the catalog is the empty one.
@@ -67,28 +68,19 @@ extern char catalog_file[CATALOG_FILE_SIZE];
 // replace another version of it (a change another program made meanwhile).
 extern plat::FileStamp loaded_stamp;
 
-// Operation codes of catalog_setup.
-enum : uint16_t {
-    SETUP_START = 0,        // defaults, configuration file, tables, database load
-    SETUP_REALLOC = 1,      // reallocate if the limits changed
-    SETUP_NOTHING = 2,
-    SETUP_CNF_AND_DB = 3,   // configuration file, then the database named after it
-    SETUP_START_NO_DB = 4,  // as 0 without the database load
-    SETUP_REALLOC_STATS = 5 // reallocate if the limits changed, then statistics
-};
-
 // Free far-heap bytes at or below which the smaller default maxima apply.
 inline constexpr uint32_t SMALL_MEMORY_LIMIT = 119000;
 
-// ---- Routines (menu routines take a pointer to their 16-bit argument) ----
+// ---- Tables ----
 
-// Result 0, or 1 when memory could not be allocated and the user chose to
-// stay (answering Yes ends the program with exit status 1).
-int catalog_setup(const uint16_t* op);
-// which 0: ask for a database name (unless load_without_prompt) and load
-// it; non-zero: ask for an input configuration file name and run
-// catalog_setup operation 3. Always returns 0.
-int getkrv(const uint16_t* which);
+// Tables of the configured maxima (cfg_max_files, ...), zero-filled, the
+// capacities set; 0, or 1 when memory ran out (no tables exist then).
+int allocate_tables();
+// Frees the tables and every text (quiet: without the words of
+// release_catalog_text); every capacity and count 0.
+void free_tables(bool quiet = false);
+
+// ---- Texts and state ----
 // Frees every subdirectory name, comment and category (the text store
 // with them); counts to 0.
 void release_catalog_text();
@@ -139,9 +131,11 @@ int size_catalog_tables();
 // the catalog held. 0 when it loaded: *inconsistent_disk is then -1, or
 // the disk of the first file that fails the subdirectory-disk check (the
 // catalog stays loaded, as getkrv keeps it). 1 when it did not: the
-// catalog is empty and messages holds getkrv's messages.
+// catalog is empty and messages holds getkrv's messages. on_screen (for
+// getkrv): the catalog's texts are released with their words and
+// "Loading from <name>..." is shown once the read block exists.
 int load_catalog_file(FILE* fp, const char* name, LoadMessages* messages,
-                      int32_t* inconsistent_disk);
+                      int32_t* inconsistent_disk, bool on_screen = false);
 
 // name with its extension replaced by ext (".DIR", ".BAK"): drive,
 // directory and base name of name, then ext. A new NAME_BUF_SIZE block
@@ -155,5 +149,7 @@ void register_spec_list(spec_node** list);
 // Copies every node of *list into a new block and relinks the list.
 // Returns 0, or 1 when memory ran out (the list is then unchanged).
 int repack_spec_list(spec_node** list);
+// Re-packs cfg_exception_list and every registered list.
+void repack_spec_lists();
 
 }  // namespace krv

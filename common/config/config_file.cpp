@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string>
 
-#include "config/config_menus.h"
 #include "config/config_record.h"
 #include "console/dates.h"
 #include "console/drive_check.h"

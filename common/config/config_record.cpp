@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/list_editor.h"
+#include "console/menu_engine.h"
 #include "platform/memory.h"
 
 namespace krv {
@@ -27,7 +28,6 @@ uint16_t cfg_print_archive_name = 1;
 uint16_t cfg_auto_category = 0;
 uint16_t cfg_auto_comment = 0;
 uint16_t cfg_print_category = 1;
-uint16_t cfg_change_prompt = 1;
 uint16_t cfg_comments_before_categories = 0;
 uint16_t cfg_print_comment = 1;
 uint16_t cfg_integrity_check = 0;
@@ -93,7 +93,6 @@ uint16_t cfg_max_subdirs = 600;
 uint16_t cfg_paper_width = 80;
 uint16_t cfg_width_subdir = 0;
 uint16_t cfg_top_margin = 3;
-uint16_t cfg_date_style = 0;
 
 uint16_t* const config_words[CONFIG_WORD_COUNT] = {
     &cfg_width_archive,  &cfg_archive_delim,       &cfg_bottom_margin,
@@ -129,6 +128,11 @@ void raise_zero_maxima() {
     if (cfg_max_files == 0) cfg_max_files = 1;
     if (cfg_max_subdirs == 0) cfg_max_subdirs = 1;
     if (cfg_max_disks == 0) cfg_max_disks = 1;
+}
+
+uint16_t setting_limit(const uint16_t* word) {
+    const uint8_t digits = setting_digits(word);
+    return digits ? digits_limit(digits) : UINT16_MAX;
 }
 
 void reset_config_defaults() {

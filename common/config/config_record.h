@@ -3,7 +3,8 @@
 // configuration file that holds them (config_file.h). The console settings
 // among them (use_colour, snow_suppress, raw_output, screen_width, ...,
 // cur_method, colour_table, fkey_remap, swap_pages, alarm_off,
-// kbd_by_bios, use_mouse, cfg_mouse_sensitivity, macro_table) belong to
+// kbd_by_bios, use_mouse, cfg_mouse_sensitivity, macro_table,
+// cfg_date_style, cfg_change_prompt) belong to
 // the console layer and are declared in its headers, included here.
 //
 // Flags are 16-bit words holding 0 or 1 (0, 1, 2 for a three-way choice);
@@ -15,6 +16,8 @@
 #pragma once
 #include <cstdint>
 
+#include "console/dates.h"
+#include "console/dos_shell.h"
 #include "console/keys.h"
 #include "console/macros.h"
 #include "console/mouse.h"
@@ -45,7 +48,7 @@ extern uint16_t cfg_print_archive_name;          // 1  "Archive file name", 1, r
 extern uint16_t cfg_auto_category;               // 2  "Auto caTegory for all files", 0
 extern uint16_t cfg_auto_comment;                // 3  "Auto coMment after disk indexed", 0
 extern uint16_t cfg_print_category;              // 4  "CateGory", 1, reset
-extern uint16_t cfg_change_prompt;               // 5  "Change Prompt in DOS shell", 1, reset
+//                                                  5  cfg_change_prompt (dos_shell.h), 1, reset
 extern uint16_t cfg_comments_before_categories;  // 6  "Print comments bEfore categories", 0
 extern uint16_t cfg_print_comment;               // 7  "Comment", 1, reset
 extern uint16_t cfg_integrity_check;             // 8  "Perform automatic inteGrity check", 0
@@ -116,12 +119,42 @@ extern uint16_t cfg_paper_width;            // 16 "Paper Width to right margin",
 //                                             19 screen_cols (screen.h), 80
 extern uint16_t cfg_width_subdir;           // 20 "Field width for Subdirectories", 0
 extern uint16_t cfg_top_margin;             // 21 "Top margin", 3
-extern uint16_t cfg_date_style;             // 22 "Date style" 0-3, 0, reset
+//                                             22 cfg_date_style (dates.h) 0-3, 0, reset
 //                                             23 size_call_ax (screen.h), 0
 //                                             24 exit_call_ax (screen.h), 0
 
 inline constexpr int CONFIG_WORD_COUNT = 24;
 extern uint16_t* const config_words[CONFIG_WORD_COUNT];
+
+// ---- Number fields ----
+// The digits of the menu field of every number setting: a number typed
+// there, or read from a configuration file, is at most that many nines
+// (setting_limit). The configuration menus take their field widths from
+// here.
+struct NumberField {
+    const uint16_t* word;
+    uint8_t digits;
+};
+inline constexpr NumberField number_fields[] = {
+    {&cfg_paper_width, 3},           {&cfg_paper_length, 3},
+    {&cfg_left_margin, 3},           {&cfg_top_margin, 3},
+    {&cfg_bottom_margin, 3},         {&cfg_max_files, 6},
+    {&cfg_max_subdirs, 6},           {&cfg_max_disks, 6},
+    {&size_call_ax, 5},              {&screen_width, 5},
+    {&screen_height, 5},             {&exit_call_ax, 5},
+    {&cfg_mouse_sensitivity, 3},     {&cfg_blank_between_headers, 3},
+    {&cfg_blank_after_headers, 3},   {&cfg_width_subdir, 2},
+    {&cfg_width_archive, 2},         {&cfg_width_comment, 2},
+};
+// The digits of word's field; 0 when it is no number setting.
+constexpr uint8_t setting_digits(const uint16_t* word) {
+    for (const NumberField& f : number_fields)
+        if (f.word == word) return f.digits;
+    return 0;
+}
+// The largest value of the number setting word (digits_limit of its
+// digits); 65535 when it is no number setting.
+uint16_t setting_limit(const uint16_t* word);
 
 // ---- Colours ----
 // colour_table (screen.h): 15 words, defaults in colour_table_defaults.

@@ -3,12 +3,12 @@
 
 #include <cstdio>
 
-#include "config/config_record.h"
-
 namespace krv {
 
 const char* const date_style_names[DATE_STYLE_COUNT] = {"mm/dd/yy", "dd/mm/yy", "yy/mm/dd",
                                                         "01-Jan-87"};
+
+uint16_t cfg_date_style = DATE_MDY;
 
 uint16_t date_month = 0;
 uint16_t date_day = 0;

@@ -10,6 +10,10 @@
 
 namespace krv {
 
+// The configured date style (a DATE_* value), a console setting of the
+// configuration record: default DATE_MDY, put back by its reset.
+extern uint16_t cfg_date_style;
+
 // Date styles (values of cfg_date_style).
 enum : uint16_t {
     DATE_MDY = 0,    // "mm/dd/yy"

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/config_record.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "platform/shell.h"
@@ -12,6 +11,8 @@
 #include "platform/video.h"
 
 namespace krv {
+
+uint16_t cfg_change_prompt = 1;
 
 uint16_t shell_to_dos() {
     display_restore();

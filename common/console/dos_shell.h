@@ -5,6 +5,10 @@
 
 namespace krv {
 
+// "Change Prompt in DOS shell", a console setting of the configuration
+// record: 1 (the default) gives the shell the prompt "EXIT to return>".
+extern uint16_t cfg_change_prompt;
+
 // Runs COMSPEC (else SHELL, else /bin/sh) with the program's environment;
 // with "Change Prompt in DOS shell" on, its prompt says "EXIT to return>".
 // Returns 0 when the command processor ran, 1 when it could not be started

@@ -183,11 +183,13 @@ int16_t edit_string(menu_item* item) {
 
 }  // namespace
 
-uint16_t number_item_limit(const menu_item* item) {
+uint16_t digits_limit(int digits) {
     uint32_t limit = 0;
-    for (int i = 0; i < item->value_width && limit <= UINT16_MAX; ++i) limit = limit * 10 + 9;
+    for (int i = 0; i < digits && limit <= UINT16_MAX; ++i) limit = limit * 10 + 9;
     return static_cast<uint16_t>(limit < UINT16_MAX ? limit : UINT16_MAX);
 }
+
+uint16_t number_item_limit(const menu_item* item) { return digits_limit(item->value_width); }
 
 int menu_length(const menu_item* menu) {
     int n = 0;

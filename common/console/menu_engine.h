@@ -102,6 +102,8 @@ extern void (*menu_hook)();
 // value_width digits shows, at most 65535. Its values run from 0 to that;
 // a typed number outside them is refused with a message giving them.
 uint16_t number_item_limit(const menu_item* item);
+// The largest number a field of `digits` digits shows, at most 65535.
+uint16_t digits_limit(int digits);
 
 // Runs a menu until one of its items leaves it.
 void menu_run(menu_item* menu, int16_t with_hook);

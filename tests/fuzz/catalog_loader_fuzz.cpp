@@ -10,6 +10,7 @@
 #include "config/config_record.h"
 #include "console/keys.h"
 #include "console/screen.h"
+#include "dialogue/catalog_setup.h"
 #include "platform/testing.h"
 #include "scratch_file.h"
 

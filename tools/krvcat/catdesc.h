@@ -1,7 +1,7 @@
 // Catalog descriptions: a short readable text that describes a catalog
 // database, its parser and writer, and the CSV listing of a catalog.
 // The krvcat tool is built on it, and so are the tests that need catalog
-// files (link the target krv_catdesc).
+// files (link the target krvcat_lib).
 //
 // Description syntax. One record per line; blank lines and lines whose
 // first non-blank character is "#" are ignored; indentation is free.

@@ -21,6 +21,7 @@
 #include "config/config_record.h"
 #include "console/macros.h"
 #include "console/screen.h"
+#include "dialogue/catalog_setup.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;

@@ -2,6 +2,7 @@
 // state after a failed load, sizing of the tables, the size-limits
 // question, statistics and the guards.
 #include "catalog/catalog.h"
+#include "dialogue/catalog_setup.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "catdesc.h"
 #include "config/config_file.h"
 #include "config/config_record.h"
+#include "dialogue/catalog_setup.h"
 #include "platform/testing.h"
 #include "support/console_state.h"
 

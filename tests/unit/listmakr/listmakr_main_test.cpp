@@ -16,6 +16,7 @@
 #include "config/config_file.h"
 #include "config/config_record.h"
 #include "console/keys.h"
+#include "dialogue/catalog_setup.h"
 #include "platform/testing.h"
 #include "unit/console/editor_setup.h"
 

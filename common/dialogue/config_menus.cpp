@@ -13,19 +13,17 @@
 // - "Enable Alarm sound" and "Always start New line for comment/category
 //   info" are no/yes items: they show YES while their word is 0.
 // - Value widths of 1 on yes/no items only place the field.
-#include "config/config_menus.h"
+#include "dialogue/config_menus.h"
 
-#include <cstdint>
-#include <initializer_list>
 #include <iterator>
 
-#include "catalog/catalog.h"
 #include "config/colours.h"
 #include "config/config_file.h"
 #include "config/config_record.h"
 #include "console/macros.h"
 #include "console/mouse.h"
 #include "console/screen.h"
+#include "dialogue/catalog_setup.h"
 
 namespace krv {
 
@@ -69,11 +67,11 @@ constexpr const char* ext_label(int i) { return cfg_archive_exts[i].ext; }
 
 constinit menu_item printer_config_menu[PRINTER_MENU_RECORDS] = {
     menu_title("Printer configuration menu", -13, 1, 8, -20, 0, 20, 12),
-    menu_entry("Paper Width to right margin", 'W', 6, 1, kind_number, 3, menu_data(&cfg_paper_width), nullptr, -18, 16, 3, 1, 2, 1, 1),
-    menu_entry("Paper Length", 'L', 6, 1, kind_number, 3, menu_data(&cfg_paper_length), nullptr, -18, 16, 4, 1, 3, 2, 2),
-    menu_entry("Left Margin", 'M', 5, 1, kind_number, 3, menu_data(&cfg_left_margin), nullptr, -18, 16, 5, 2, 4, 3, 3),
-    menu_entry("Top margin", 'T', 0, 1, kind_number, 3, menu_data(&cfg_top_margin), nullptr, -18, 16, 6, 3, 5, 4, 4),
-    menu_entry("Bottom margin", 'B', 0, 1, kind_number, 3, menu_data(&cfg_bottom_margin), nullptr, -18, 16, 7, 4, 6, 5, 5),
+    menu_entry("Paper Width to right margin", 'W', 6, 1, kind_number, setting_digits(&cfg_paper_width), menu_data(&cfg_paper_width), nullptr, -18, 16, 3, 1, 2, 1, 1),
+    menu_entry("Paper Length", 'L', 6, 1, kind_number, setting_digits(&cfg_paper_length), menu_data(&cfg_paper_length), nullptr, -18, 16, 4, 1, 3, 2, 2),
+    menu_entry("Left Margin", 'M', 5, 1, kind_number, setting_digits(&cfg_left_margin), menu_data(&cfg_left_margin), nullptr, -18, 16, 5, 2, 4, 3, 3),
+    menu_entry("Top margin", 'T', 0, 1, kind_number, setting_digits(&cfg_top_margin), menu_data(&cfg_top_margin), nullptr, -18, 16, 6, 3, 5, 4, 4),
+    menu_entry("Bottom margin", 'B', 0, 1, kind_number, setting_digits(&cfg_bottom_margin), menu_data(&cfg_bottom_margin), nullptr, -18, 16, 7, 4, 6, 5, 5),
     menu_entry("Use Form feeds", 'F', 4, 1, kind_yes_no, 8, menu_data(&cfg_use_formfeeds), nullptr, -18, 16, 8, 5, 7, 6, 6),
     menu_entry("Pause at page breaks", 'P', 0, 1, kind_yes_no, 8, menu_data(&cfg_pause_page_breaks), nullptr, -18, 16, 9, 6, 8, 7, 7),
     menu_last(menu_entry("Return to primary configuration menu", 'R', 0, 1, kind_return, 0, none, nullptr, -18, 0, 11, 7, 8, 8, 8)),
@@ -81,9 +79,9 @@ constinit menu_item printer_config_menu[PRINTER_MENU_RECORDS] = {
 
 constinit menu_item size_limits_menu[SIZE_MENU_RECORDS] = {
     menu_title("Database size limits", -10, 1, 5, -22, 0, 22, 10),
-    menu_entry("Maximum number of Files", 'F', 18, 1, kind_size_limit, 6, menu_data(&cfg_max_files), nullptr, -20, 15, 3, 1, 2, 1, 1),
-    menu_entry("Maximum number of Subdirectories", 'S', 18, 1, kind_size_limit, 6, menu_data(&cfg_max_subdirs), nullptr, -20, 15, 4, 1, 3, 2, 2),
-    menu_entry("Maximum number of Disks", 'D', 18, 1, kind_size_limit, 6, menu_data(&cfg_max_disks), nullptr, -20, 15, 5, 2, 4, 3, 3),
+    menu_entry("Maximum number of Files", 'F', 18, 1, kind_size_limit, setting_digits(&cfg_max_files), menu_data(&cfg_max_files), nullptr, -20, 15, 3, 1, 2, 1, 1),
+    menu_entry("Maximum number of Subdirectories", 'S', 18, 1, kind_size_limit, setting_digits(&cfg_max_subdirs), menu_data(&cfg_max_subdirs), nullptr, -20, 15, 4, 1, 3, 2, 2),
+    menu_entry("Maximum number of Disks", 'D', 18, 1, kind_size_limit, setting_digits(&cfg_max_disks), menu_data(&cfg_max_disks), nullptr, -20, 15, 5, 2, 4, 3, 3),
     menu_entry("Allocate Memory", 'M', 9, 1, kind_action, 0, menu_call(catalog_setup), menu_word(5), -20, 0, 7, 3, 5, 4, 4),
     menu_last(menu_entry("Return to primary configuration menu", 'R', 0, 1, kind_return, 0, menu_call(catalog_setup), menu_word(5), -20, 0, 9, 4, 5, 5, 5)),
 };
@@ -119,10 +117,10 @@ constinit menu_item video_config_menu[VIDEO_MENU_RECORDS] = {
     menu_entry("Raw Mode screen output", 'M', 4, 1, kind_yes_no, 3, menu_data(&raw_output), nullptr, -33, 25, 5, 2, 5, 3, 3),
     menu_label("Please read the documentation before changing following parameters", -33, 7),
     menu_entry("Use BIOS call to set screen size", 'B', 4, 1, kind_yes_no, 3, menu_data(&size_call_on), nullptr, -33, 25, 9, 3, 6, 5, 5),
-    menu_entry("AX value for BIOS call", 'A', 0, 1, kind_number, 5, menu_data(&size_call_ax), nullptr, -33, 23, 10, 5, 7, 6, 6),
-    menu_entry("Screen wIdth", 'I', 8, 1, kind_number, 5, menu_data(&screen_width), nullptr, -33, 23, 11, 6, 8, 7, 7),
-    menu_entry("Screen Height", 'H', 7, 1, kind_number, 5, menu_data(&screen_height), nullptr, -33, 23, 12, 7, 9, 8, 8),
-    menu_entry("AX value for BIOS call on exit or push-to-DOS", 'X', 1, 1, kind_number, 5, menu_data(&exit_call_ax), nullptr, -33, 23, 13, 8, 10, 9, 9),
+    menu_entry("AX value for BIOS call", 'A', 0, 1, kind_number, setting_digits(&size_call_ax), menu_data(&size_call_ax), nullptr, -33, 23, 10, 5, 7, 6, 6),
+    menu_entry("Screen wIdth", 'I', 8, 1, kind_number, setting_digits(&screen_width), menu_data(&screen_width), nullptr, -33, 23, 11, 6, 8, 7, 7),
+    menu_entry("Screen Height", 'H', 7, 1, kind_number, setting_digits(&screen_height), menu_data(&screen_height), nullptr, -33, 23, 12, 7, 9, 8, 8),
+    menu_entry("AX value for BIOS call on exit or push-to-DOS", 'X', 1, 1, kind_number, setting_digits(&exit_call_ax), menu_data(&exit_call_ax), nullptr, -33, 23, 13, 8, 10, 9, 9),
     menu_last(menu_entry("Return to previous configuration menu", 'R', 0, 1, kind_return, 0, menu_call(run_display_setup), &menu_method, -33, 0, 15, 9, 10, 10, 10)),
 };
 
@@ -138,7 +136,7 @@ constinit menu_item screen_config_menu[SCREEN_MENU_RECORDS] = {
     menu_entry("Strip High-bit when viewing files", 'H', 6, 1, kind_yes_no, 3, menu_data(&cfg_strip_high_bit), nullptr, -26, 24, 10, 7, 9, 8, 8),
     menu_entry("Use color", 'U', 0, 1, kind_yes_no, 3, menu_data(&use_colour), nullptr, -26, 24, 11, 8, 10, 9, 9),
     menu_entry("Use Mouse", 'M', 4, 1, kind_yes_no, 3, menu_data(&use_mouse), nullptr, -26, 24, 12, 9, 11, 10, 10),
-    menu_entry("Mouse Sensitivity", 'S', 6, 1, kind_number, 3, menu_data(&cfg_mouse_sensitivity), nullptr, -26, 24, 13, 10, 12, 11, 11),
+    menu_entry("Mouse Sensitivity", 'S', 6, 1, kind_number, setting_digits(&cfg_mouse_sensitivity), menu_data(&cfg_mouse_sensitivity), nullptr, -26, 24, 13, 10, 12, 11, 11),
     menu_entry("Set Colors", 'C', 4, 1, kind_action, 0, menu_call(run_colour_editor), nullptr, -26, 0, 15, 11, 13, 12, 12),
     menu_entry("Video board configuration", 'V', 0, 1, kind_submenu, 0, menu_sub(video_config_menu), nullptr, -26, 0, 16, 12, 14, 13, 13),
     menu_last(menu_entry("Return to primary configuration menu", 'R', 0, 1, kind_return, 0, none, nullptr, -26, 0, 18, 13, 14, 14, 14)),
@@ -169,14 +167,14 @@ constinit menu_item fields_config_menu[FIELDS_MENU_RECORDS] = {
 
 constinit menu_item format_config_menu[FORMAT_MENU_RECORDS] = {
     menu_title("Output format configuration menu", -16, 1, 14, -31, 0, 31, 23),
-    menu_entry("Number of Blank lines between headers", 'B', 10, 1, kind_number, 3, menu_data(&cfg_blank_between_headers), nullptr, -29, 21, 3, 1, 2, 1, 1),
-    menu_entry("Number of blank lines after Headers", 'H', 28, 1, kind_number, 3, menu_data(&cfg_blank_after_headers), nullptr, -29, 21, 4, 1, 3, 2, 2),
+    menu_entry("Number of Blank lines between headers", 'B', 10, 1, kind_number, setting_digits(&cfg_blank_between_headers), menu_data(&cfg_blank_between_headers), nullptr, -29, 21, 3, 1, 2, 1, 1),
+    menu_entry("Number of blank lines after Headers", 'H', 28, 1, kind_number, setting_digits(&cfg_blank_after_headers), menu_data(&cfg_blank_after_headers), nullptr, -29, 21, 4, 1, 3, 2, 2),
     menu_entry("File name style", 'F', 0, 1, kind_choice, 9, choices(filename_style_choices), &cfg_filename_style, -29, 21, 6, 2, 4, 3, 3),
     menu_entry("Date style", 'D', 0, 1, kind_choice, 9, choices(date_style_choices), &cfg_date_style, -29, 21, 7, 3, 6, 4, 4),
     menu_label("Enter 0 width to use variable field size", -29, 9),
-    menu_entry("Field width for Subdirectories", 'S', 16, 1, kind_number, 2, menu_data(&cfg_width_subdir), nullptr, -26, 22, 11, 4, 7, 6, 6),
-    menu_entry("Field width for Archive name", 'A', 16, 1, kind_number, 2, menu_data(&cfg_width_archive), nullptr, -26, 22, 12, 6, 8, 7, 7),
-    menu_entry("Field width for Comment or category", 'C', 16, 1, kind_number, 2, menu_data(&cfg_width_comment), nullptr, -26, 22, 13, 7, 9, 8, 8),
+    menu_entry("Field width for Subdirectories", 'S', 16, 1, kind_number, setting_digits(&cfg_width_subdir), menu_data(&cfg_width_subdir), nullptr, -26, 22, 11, 4, 7, 6, 6),
+    menu_entry("Field width for Archive name", 'A', 16, 1, kind_number, setting_digits(&cfg_width_archive), menu_data(&cfg_width_archive), nullptr, -26, 22, 12, 6, 8, 7, 7),
+    menu_entry("Field width for Comment or category", 'C', 16, 1, kind_number, setting_digits(&cfg_width_comment), menu_data(&cfg_width_comment), nullptr, -26, 22, 13, 7, 9, 8, 8),
     menu_entry("Archive file delImiter", 'I', 16, 1, kind_choice, 5, choices(delimiter_choices), &cfg_archive_delim, -29, 22, 15, 8, 10, 9, 9),
     menu_entry("Category deliMiter", 'M', 13, 1, kind_choice, 5, choices(delimiter_choices), &cfg_category_delim, -29, 22, 16, 9, 11, 10, 10),
     menu_entry("Print comments bEfore categories", 'E', 16, 1, kind_yes_no, 1, menu_data(&cfg_comments_before_categories), nullptr, -29, 22, 18, 10, 12, 11, 11),
@@ -206,19 +204,5 @@ static_assert(std::size(printer_config_menu) == 9 && std::size(size_limits_menu)
               std::size(video_config_menu) == 11 && std::size(defaults_config_menu) == 4 &&
               std::size(fields_config_menu) == 13 && std::size(format_config_menu) == 15 &&
               std::size(primary_config_menu) == 13);
-
-uint16_t setting_limit(const uint16_t* word) {
-    for (const menu_item* menu : {primary_config_menu, printer_config_menu, size_limits_menu,
-                                  indexing_config_menu, screen_config_menu, video_config_menu,
-                                  defaults_config_menu, fields_config_menu, format_config_menu}) {
-        for (int i = 1, n = menu_length(menu); i < n; ++i) {
-            const menu_item& item = menu[i];
-            if (item.kind >= kind_number_2 && item.kind <= kind_size_limit &&
-                item.target.data == word)
-                return number_item_limit(&item);
-        }
-    }
-    return UINT16_MAX;
-}
 
 }  // namespace krv

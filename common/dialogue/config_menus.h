@@ -39,8 +39,4 @@ extern const char* const filename_style_choices[3];  // "FN  EXT" "FN.EXT"
 extern const char* const date_style_choices[5];      // mm/dd/yy dd/mm/yy yy/mm/dd 01-Jan-87
 extern const char* const delimiter_choices[5];       // none (...) <...> [...]
 
-// The largest value the number item that edits word takes (its field's
-// width, number_item_limit); 65535 when no number item edits it.
-uint16_t setting_limit(const uint16_t* word);
-
 }  // namespace krv

@@ -1,6 +1,6 @@
 // The selection rules: the state of the options in force, the per-file
 // test, the subset, the matching and the option-list tokens.
-#include "file_match.h"
+#include "selection/file_match.h"
 
 #include <cstdarg>
 #include <cstdlib>

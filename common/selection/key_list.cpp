@@ -1,9 +1,9 @@
 // read_key_list: the tokens of a sort-key list and their checks.
-#include "key_list.h"
+#include "selection/key_list.h"
 
 #include <cstdio>
 
-#include "file_match.h"
+#include "selection/file_match.h"
 
 namespace listmakr {
 

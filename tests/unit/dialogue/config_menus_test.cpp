@@ -2,15 +2,17 @@
 // letters, the return item opening each menu), the items named in the
 // notes behave as noted, and settings changed through the menus and saved
 // with "Save configuration file" read back with exactly those values.
-#include "config/config_menus.h"
+#include "dialogue/config_menus.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "catalog/catalog.h"
 #include "config/config_file.h"
@@ -20,6 +22,7 @@
 #include "console/macros.h"
 #include "console/mouse.h"
 #include "console/screen.h"
+#include "dialogue/catalog_setup.h"
 #include "platform/testing.h"
 #include "unit/console/editor_setup.h"
 
@@ -114,6 +117,28 @@ TEST_F(ConfigMenus, TablesAreWellFormed) {
             for (int j = 1; j < i; ++j) EXPECT_NE(t.menu[j].hot_key, m.hot_key) << t.menu[j].label;
         }
     }
+}
+
+// Every number item's field is its setting's field of the configuration
+// layer, so a number read from a file is kept to what the menu shows; and
+// every number setting has its item.
+TEST_F(ConfigMenus, NumberItemsTakeTheirSettingsLimits) {
+    std::vector<const uint16_t*> edited;
+    for (const Table& t : tables) {
+        for (int i = 1; i < t.records; ++i) {
+            const menu_item& m = t.menu[i];
+            if (m.kind < kind_number_2 || m.kind > kind_size_limit) continue;
+            const auto* word = static_cast<const uint16_t*>(m.target.data);
+            EXPECT_EQ(number_item_limit(&m), setting_limit(word)) << t.name << ": " << m.label;
+            edited.push_back(word);
+        }
+    }
+    for (const NumberField& f : number_fields)
+        EXPECT_NE(std::find(edited.begin(), edited.end(), f.word), edited.end())
+            << "a number setting of " << int{f.digits} << " digits has no menu item";
+    EXPECT_EQ(setting_limit(&cfg_paper_width), 999);
+    EXPECT_EQ(setting_limit(&cfg_max_files), 65535);
+    EXPECT_EQ(setting_limit(&cfg_width_subdir), 99);
 }
 
 TEST_F(ConfigMenus, ArchiveItemsAreLabelledByTheirExtensions) {
