@@ -137,12 +137,17 @@ function(krv_fuzz_target name)
     endif()
 endfunction()
 
-# krv_layer_check(<name> TARGET <target> HEADERS <headers>... [FAILS])
-# A CTest test "layers.<name>" that compiles the headers with the include
-# path of <target>: FAILS, the first header must not be found (a wrong-way
+# krv_layer_check(<name> TARGET <target> HEADERS <headers>... [SOURCE <file>] [FAILS])
+# A CTest test "layers.<name>" that compiles the headers, followed by the
+# source file of the tree SOURCE names when it does, with the include path
+# of <target>: FAILS, the first header must not be found (a wrong-way
 # include fails to build); otherwise they must compile.
 function(krv_layer_check name)
-    cmake_parse_arguments(PARSE_ARGV 1 A "FAILS" "TARGET" "HEADERS")
+    cmake_parse_arguments(PARSE_ARGV 1 A "FAILS" "TARGET;SOURCE" "HEADERS")
+    set(source /dev/null)
+    if(A_SOURCE)
+        set(source ${CMAKE_SOURCE_DIR}/${A_SOURCE})
+    endif()
     set(includes)
     foreach(h ${A_HEADERS})
         list(APPEND includes -include ${h})
@@ -150,7 +155,7 @@ function(krv_layer_check name)
     add_test(NAME layers.${name}
              COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only
                      "-I$<JOIN:$<TARGET_PROPERTY:${A_TARGET},INCLUDE_DIRECTORIES>,;-I>"
-                     ${includes} -x c++ /dev/null
+                     ${includes} -x c++ ${source}
              COMMAND_EXPAND_LISTS)
     if(A_FAILS)
         list(GET A_HEADERS 0 first)
