@@ -9,6 +9,7 @@
 #include <map>
 
 #include "catalog/db_format.h"
+#include "platform/core/cp437.h"
 #include "platform/safe_write.h"
 
 namespace krvcat {
@@ -17,49 +18,13 @@ namespace {
 
 // ---- Text: UTF-8 in descriptions and CSV, code page 437 in catalogs ----
 
-// Unicode code points of the code page 437 bytes 0x80 to 0xFF, the
-// characters catalogs hold; descriptions and CSV carry them as UTF-8.
-constexpr uint16_t kUpperHalf[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
-
-int cp437_of(uint32_t cp) {
-    if (cp < 0x80) return static_cast<int>(cp);
-    for (int i = 0; i < 128; ++i)
-        if (kUpperHalf[i] == cp) return 0x80 + i;
-    return -1;
-}
-
-void append_utf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+// Descriptions and CSV carry the code page 437 bytes of catalogs as the
+// UTF-8 of their glyphs, bytes below 0x80 as themselves; text that is not
+// UTF-8 by the platform's decoder is refused, as is a character the code
+// page lacks.
 
 void append_cp437_as_utf8(std::string& out, unsigned char b) {
-    append_utf8(out, b < 0x80 ? b : kUpperHalf[b - 0x80]);
+    plat::cp437::append_utf8(out, b < 0x80 ? b : plat::cp437::glyph(b));
 }
 
 // Decodes UTF-8 text into code page 437 bytes; false on a character that
@@ -67,27 +32,13 @@ void append_cp437_as_utf8(std::string& out, unsigned char b) {
 bool utf8_to_cp437(const std::string& in, std::string* out, std::string* bad) {
     out->clear();
     for (size_t i = 0; i < in.size();) {
-        unsigned char c = static_cast<unsigned char>(in[i]);
-        if (c < 0x80) {
-            *out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        int n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-        if (n < 0 || i + n >= in.size()) {
+        uint32_t cp = 0;
+        const size_t n = plat::cp437::utf8_decode(in.data() + i, in.size() - i, &cp);
+        if (n == 0) {
             *bad = "text is not UTF-8";
             return false;
         }
-        uint32_t cp = c & (0x3F >> n);
-        for (int k = 1; k <= n; ++k) {
-            unsigned char d = static_cast<unsigned char>(in[i + k]);
-            if ((d & 0xC0) != 0x80) {
-                *bad = "text is not UTF-8";
-                return false;
-            }
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        int b = cp437_of(cp);
+        const int b = cp < 0x80 ? static_cast<int>(cp) : plat::cp437::from_unicode(cp);
         if (b < 0) {
             char name[16];
             snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
@@ -95,7 +46,7 @@ bool utf8_to_cp437(const std::string& in, std::string* out, std::string* bad) {
             return false;
         }
         *out += static_cast<char>(b);
-        i += n + 1;
+        i += n;
     }
     return true;
 }

@@ -1,4 +1,5 @@
-// Code page 437 glyph table and its reverse, see cp437.h.
+// Code page 437 glyph table and its reverse, and the UTF-8 decoder, see
+// cp437.h.
 #include "platform/core/cp437.h"
 
 #include "platform/terminal.h"
@@ -101,6 +102,67 @@ void append_utf8(std::string& out, uint32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+size_t utf8_length(uint8_t b) {
+    if (b < 0x80) return 1;
+    if (b >= 0xC2 && b <= 0xDF) return 2;
+    if (b >= 0xE0 && b <= 0xEF) return 3;
+    if (b >= 0xF0 && b <= 0xF4) return 4;
+    return 0;
+}
+
+size_t utf8_decode(const char* s, size_t n, uint32_t* cp) {
+    if (n == 0) return 0;
+    const uint8_t lead = static_cast<uint8_t>(s[0]);
+    const size_t len = utf8_length(lead);
+    if (len == 0 || len > n) return 0;
+    uint32_t v = len == 1 ? lead : lead & (0x7Fu >> len);
+    for (size_t k = 1; k < len; ++k) {
+        const uint8_t c = static_cast<uint8_t>(s[k]);
+        if ((c & 0xC0) != 0x80) return 0;
+        v = (v << 6) | (c & 0x3Fu);
+    }
+    static constexpr uint32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (v < kLeast[len] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+    *cp = v;
+    return len;
+}
+
+std::string from_utf8(const std::string& text, bool* lossy) {
+    bool ascii = true;
+    for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) {
+        if (lossy) *lossy = false;
+        return text;
+    }
+    std::string out;
+    out.reserve(text.size());
+    bool lost = false;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = 0;
+        size_t len = cp437::utf8_decode(text.data() + i, text.size() - i, &cp);
+        if (len == 0) {
+            out += '?';
+            lost = true;
+            ++i;
+            continue;
+        }
+        i += len;
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+            continue;
+        }
+        int b = cp437::from_unicode(cp);
+        if (b < 0) {
+            out += '?';
+            lost = true;
+        } else {
+            out += static_cast<char>(b);
+        }
+    }
+    if (lossy) *lossy = lost;
+    return out;
 }
 
 void append_cell(std::string& out, uint8_t b, bool utf8) {

@@ -65,23 +65,6 @@ std::string match_in_directory(const std::string& dir, const std::string& name) 
     return *std::min_element(found.begin(), found.end());
 }
 
-// The length of the valid UTF-8 character at s[i] (its code point in *cp),
-// or 0 when the bytes there are not one.
-size_t utf8_char(const std::string& s, size_t i, uint32_t* cp) {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    const size_t len = b < 0x80 ? 1 : (b >= 0xC2 && b <= 0xDF) ? 2 : (b >= 0xE0 && b <= 0xEF) ? 3
-                             : (b >= 0xF0 && b <= 0xF4) ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return 0;
-    uint32_t v = len == 1 ? b : len == 2 ? (b & 0x1Fu) : len == 3 ? (b & 0x0Fu) : (b & 0x07u);
-    for (size_t k = 1; k < len; ++k) {
-        const unsigned char c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) return 0;
-        v = (v << 6) | (c & 0x3Fu);
-    }
-    *cp = v;
-    return len;
-}
-
 // Program names are code page 437 bytes, host names UTF-8: a byte above
 // 0x7F that is not part of a valid UTF-8 character (a typed "é" is the
 // single byte 0x82) becomes the UTF-8 of its glyph; valid UTF-8, such as a
@@ -90,7 +73,7 @@ std::string to_host_bytes(const std::string& s) {
     std::string out;
     for (size_t i = 0; i < s.size();) {
         uint32_t cp = 0;
-        const size_t len = utf8_char(s, i, &cp);
+        const size_t len = cp437::utf8_decode(s.data() + i, s.size() - i, &cp);
         if (len > 0) {
             out.append(s, i, len);
             i += len;
@@ -158,15 +141,7 @@ std::string host_path(const char* name) {
 std::string resolved_name(const char* name) {
     const std::string path = host_path(name);
     if (path.empty()) return name ? name : "";
-    std::string out;
-    for (size_t i = 0; i < path.size();) {
-        uint32_t cp = 0;
-        const size_t len = utf8_char(path, i, &cp);
-        const int byte = len == 0 ? -1 : cp < 0x80 ? static_cast<int>(cp) : cp437::from_unicode(cp);
-        out += byte < 0 ? '?' : static_cast<char>(byte);
-        i += len > 0 ? len : 1;
-    }
-    return out;
+    return cp437::from_utf8(path);
 }
 
 namespace {

@@ -218,15 +218,6 @@ uint16_t alt_code(uint8_t c) {
 
 bool is_continuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 
-// Length of the UTF-8 sequence that lead byte b starts; 0 when b cannot
-// start one.
-size_t utf8_length(uint8_t b) {
-    if (b >= 0xC2 && b <= 0xDF) return 2;
-    if (b >= 0xE0 && b <= 0xEF) return 3;
-    if (b >= 0xF0 && b <= 0xF4) return 4;
-    return 0;
-}
-
 }  // namespace
 
 KeyDecoder::KeyDecoder(int escape_timeout_ms) {
@@ -435,7 +426,7 @@ bool KeyDecoder::decode_high_byte(bool timed_out) {
         drop(1);
         return true;
     };
-    size_t len = utf8_length(lead);
+    const size_t len = cp437::utf8_length(lead);
     if (len == 0) return as_meta();
     for (size_t i = 1; i < len; ++i) {
         if (i == held_.size()) {
@@ -444,10 +435,9 @@ bool KeyDecoder::decode_high_byte(bool timed_out) {
         }
         if (!is_continuation(static_cast<uint8_t>(held_[i]))) return as_meta();
     }
-    uint32_t cp = lead & (0x7F >> len);
-    for (size_t i = 1; i < len; ++i) cp = (cp << 6) | (static_cast<uint8_t>(held_[i]) & 0x3F);
-    static constexpr uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    bool valid = cp >= kMin[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    // Whole, but an overlong form, a surrogate or past U+10FFFF: dropped.
+    uint32_t cp = 0;
+    const bool valid = cp437::utf8_decode(held_.data(), len, &cp) == len;
     drop(len);
     if (valid) emit_char(cp);
     return true;

@@ -61,41 +61,6 @@ std::string udev_unescape(const char* name) {
     return out;
 }
 
-// Length of the UTF-8 character that starts at s[i] (0: not valid UTF-8)
-// and its code point.
-size_t utf8_char(const std::string& s, size_t i, uint32_t* cp) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    size_t len;
-    uint32_t v;
-    if (b < 0x80) {
-        *cp = b;
-        return 1;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-        len = 2;
-        v = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        len = 3;
-        v = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        len = 4;
-        v = b & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size()) return 0;
-    for (size_t k = 1; k < len; ++k) {
-        unsigned char c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) return 0;
-        v = (v << 6) | (c & 0x3F);
-    }
-    // Overlong forms and surrogates are not characters.
-    if ((len == 3 && v < 0x800) || (len == 4 && (v < 0x10000 || v > 0x10FFFF)) ||
-        (v >= 0xD800 && v <= 0xDFFF))
-        return 0;
-    *cp = v;
-    return len;
-}
-
 // Days since 1970-01-01 to a civil date (the proleptic Gregorian
 // calendar), after Howard Hinnant's civil_from_days.
 void civil_from_days(int64_t z, int* y, int* m, int* d) {
@@ -250,39 +215,7 @@ std::string volume_label(const std::string& path) {
 }
 
 std::string utf8_to_cp437(const std::string& text, bool* lossy) {
-    bool ascii = true;
-    for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) {
-        if (lossy) *lossy = false;
-        return text;
-    }
-    std::string out;
-    out.reserve(text.size());
-    bool lost = false;
-    for (size_t i = 0; i < text.size();) {
-        uint32_t cp = 0;
-        size_t len = utf8_char(text, i, &cp);
-        if (len == 0) {
-            out += '?';
-            lost = true;
-            ++i;
-            continue;
-        }
-        i += len;
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-            continue;
-        }
-        int b = cp437::from_unicode(cp);
-        if (b < 0) {
-            out += '?';
-            lost = true;
-        } else {
-            out += static_cast<char>(b);
-        }
-    }
-    if (lossy) *lossy = lost;
-    return out;
+    return cp437::from_utf8(text, lossy);
 }
 
 FILE* host_file_open(const std::string& path, const char* mode) {

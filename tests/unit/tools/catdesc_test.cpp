@@ -47,6 +47,12 @@ TEST(CatDesc, ErrorsNameTheLine) {
         {"dir \\A\nroot\n", "line 2: root or noroot must come once, before the first dir line"},
         {"disk \"\xE2\x82\xAC\"\n", "line 1: character U+20AC has no code page 437 byte"},
         {"id comment=\"" "\xFF" "\"\n", "line 1: text is not UTF-8"},
+        // What the platform's decoder takes for invalid UTF-8: an overlong
+        // "A", a five-byte form, a surrogate, a character cut short.
+        {"id comment=\"x\xC1\x81y\"\n", "line 1: text is not UTF-8"},
+        {"id comment=\"\xF8\x88\x80\x80\x80\"\n", "line 1: text is not UTF-8"},
+        {"id comment=\"\xED\xA0\x80\"\n", "line 1: text is not UTF-8"},
+        {"id comment=\"\xC3\"\n", "line 1: text is not UTF-8"},
     };
     for (const auto& c : cases) {
         Catalog cat;
