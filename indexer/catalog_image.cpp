@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "catalog/catalog_rules.h"
 #include "console/startup.h"
 
 namespace krvindex {
@@ -75,11 +76,12 @@ ReadResult read_catalog_image(FILE* fp, CatalogImage* out, std::string* why) {
         }
         // A zero byte inside a label would end it early when it is written
         // back, and every entry behind it would be read from the wrong place.
-        if (r.consumed() - at != krv::label_stored_len(out->disks[i]) + krv::DB_DISK_BLOCK) {
+        if (!krv::label_whole(out->disks[i], r.consumed() - at)) {
             *why = where("a zero byte in the label of disk entry", i);
             return ReadResult::damaged;
         }
     }
+    const krv::CatalogCounts counts{h.n_disks, h.n_subdirs, false, true};
     out->subdirs.resize(h.n_subdirs);
     for (size_t i = 0; i < h.n_subdirs; ++i) {
         char name[krv::DB_TEXT_MAX + 1];
@@ -90,8 +92,7 @@ ReadResult read_catalog_image(FILE* fp, CatalogImage* out, std::string* why) {
             return ReadResult::damaged;
         }
         s.name.assign(name, len);
-        // The root entry of a catalog without disks names disk 0.
-        if (s.disk >= h.n_disks && !(i == 0 && s.disk == 0)) {
+        if (!krv::subdir_entry_ok(counts, static_cast<uint32_t>(i), s.disk)) {
             *why = where("a disk index past the disk table in subdirectory entry", i);
             return ReadResult::damaged;
         }
@@ -107,16 +108,8 @@ ReadResult read_catalog_image(FILE* fp, CatalogImage* out, std::string* why) {
         e.f.comment = e.f.category = nullptr;
         e.comment = text_of(comment);
         e.category = text_of(category);
-        bool bad;
-        if (krv::file_disk(e.f) >= h.n_disks) {
-            bad = true;
-        } else if (krv::is_member(e.f)) {
-            bad = e.f.dir >= i || krv::is_member(out->files[e.f.dir].f);
-        } else {
-            // A catalog without a root entry counts as having one.
-            bad = e.f.dir >= h.n_subdirs && !(e.f.dir == 0 && h.n_subdirs == 0);
-        }
-        if (bad) {
+        auto member_at = [out](uint32_t j) { return krv::is_member(out->files[j].f); };
+        if (!krv::file_entry_ok(counts, static_cast<uint32_t>(i), e.f, member_at)) {
             *why = where("an index that points past its table in file entry", i);
             return ReadResult::damaged;
         }

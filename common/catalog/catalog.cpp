@@ -9,11 +9,11 @@
 // after its first piece, and every text stays where it was read,
 // zero-terminated in place (catalog.h says who owns what).
 // Besides the subdirectory-disk check that only marks a catalog
-// inconsistent, every index is checked against the counts as it is read
-// (disk, subdirectory and archive indexes, an archive entry that precedes
-// its members and is not a member itself), so that no code walking a
-// loaded catalog can index past a table; a file that breaks one is a read
-// error.
+// inconsistent, every index is checked against the counts as it is read,
+// by the format's rules (catalog/catalog_rules.h: disk, subdirectory and
+// archive indexes, an archive entry that precedes its members and is not a
+// member itself), so that no code walking a loaded catalog can index past
+// a table; a file that breaks one is a read error.
 #include "catalog/catalog.h"
 
 #include <cinttypes>
@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "catalog/catalog_rules.h"
 #include "catalog/text_store.h"
 #include "config/config_file.h"
 #include "config/config_record.h"
@@ -198,11 +199,10 @@ Load read_tables(DbReader& in, const DbHeader& h, LoadState& st, int32_t* bad_di
         st.nv = i;
         if (in.read_disk(&disk_table[i])) return failed();
     }
-    // With no disks the root entry still names disk 0.
-    uint16_t disk_limit = h.n_disks > 0 ? h.n_disks : 1;
+    const CatalogCounts counts{h.n_disks, h.n_subdirs, true, false};
     for (uint16_t i = 0; i < h.n_subdirs; ++i) {
         if (in.read_subdir_text(&subdir_disks[i], &subdir_names[i])) return failed();
-        if (subdir_disks[i] >= disk_limit) return Load::read_error;
+        if (!subdir_entry_ok(counts, i, subdir_disks[i])) return Load::read_error;
         st.ns = i;
     }
     // The file table is read a batch at a time and each batch checked
@@ -213,7 +213,7 @@ Load read_tables(DbReader& in, const DbHeader& h, LoadState& st, int32_t* bad_di
     constexpr uint32_t BATCH = 256;
     FileEntry* const files = file_table;
     const uint16_t* const disks_of = subdir_disks;
-    const uint16_t nd = h.n_disks, ns = h.n_subdirs;
+    auto member_at = [files](uint32_t j) { return is_member(files[j]); };
     int32_t bad = -1;
     for (uint32_t start = 0; start < h.n_files; start += BATCH) {
         const uint32_t want = h.n_files - start < BATCH ? h.n_files - start : BATCH;
@@ -221,16 +221,10 @@ Load read_tables(DbReader& in, const DbHeader& h, LoadState& st, int32_t* bad_di
         for (uint32_t i = start; i < start + got; ++i) {
             st.nf = static_cast<int32_t>(i);
             const FileEntry& f = files[i];
-            const uint16_t disk = file_disk(f);
-            if (disk >= nd) return Load::read_error;
-            if (is_member(f)) {
-                // The archive comes before its members and is not a member.
-                if (f.dir >= i || is_member(files[f.dir])) return Load::read_error;
-            } else if (f.dir >= ns) {
-                return Load::read_error;
-            } else if (bad < 0 && f.dir > 0 && disks_of[f.dir] != disk) {
-                bad = disk;
-            }
+            if (!file_entry_ok(counts, i, f, member_at)) return Load::read_error;
+            // A file in a subdirectory of another disk is shown, with a warning.
+            if (bad < 0 && !is_member(f) && f.dir > 0 && disks_of[f.dir] != file_disk(f))
+                bad = file_disk(f);
         }
         if (got < want) {
             st.nf = static_cast<int32_t>(start + got);
