@@ -125,6 +125,8 @@ void check_date() {
 
 }  // namespace
 
+// One line per menu record, as the record is laid out.
+// clang-format off
 constinit menu_item main_menu[MAIN_MENU_RECORDS] = {
     menu_title("Listmakr Main Menu", -9, 1, 2, -36, 0, 36, 16),
     menu_label("Output options", -34, 3),
@@ -147,6 +149,7 @@ constinit menu_item main_menu[MAIN_MENU_RECORDS] = {
     menu_entry("Quit", 'Q', 0, 1, kind_action, 0, menu_call(quit_program), menu_word(0), 4, 0, 14, 16, 19, 9, 18),
     menu_last(menu_entry("^Q quick quit", KEY_CTRL_Q, 0, 2, kind_action, 0, menu_call(quit_program), menu_word(1), 4, 0, 15, 18, 19, 10, 19)),
 };
+// clang-format on
 static_assert(sizeof main_menu / sizeof main_menu[0] == MAIN_MENU_RECORDS);
 
 void apply_parameters(int argc, char** argv) {

@@ -65,6 +65,9 @@ constexpr const char* ext_label(int i) { return cfg_archive_exts[i].ext; }
 
 }  // namespace
 
+// One line per menu record, as the record is laid out; the formatter
+// leaves the tables as they are.
+// clang-format off
 constinit menu_item printer_config_menu[PRINTER_MENU_RECORDS] = {
     menu_title("Printer configuration menu", -13, 1, 8, -20, 0, 20, 12),
     menu_entry("Paper Width to right margin", 'W', 6, 1, kind_number, setting_digits(&cfg_paper_width), menu_data(&cfg_paper_width), nullptr, -18, 16, 3, 1, 2, 1, 1),
@@ -198,6 +201,7 @@ constinit menu_item primary_config_menu[PRIMARY_MENU_RECORDS] = {
     menu_entry("Save configuration file", 'S', 0, 1, kind_action, 0, menu_call(run_save_config), nullptr, -16, 0, 14, 10, 12, 11, 11),
     menu_last(menu_entry("Return to previous menu", 'R', 0, 1, kind_return, 0, none, nullptr, -16, 0, 16, 11, 12, 12, 12)),
 };
+// clang-format on
 
 static_assert(std::size(printer_config_menu) == 9 && std::size(size_limits_menu) == 6 &&
               std::size(indexing_config_menu) == 21 && std::size(screen_config_menu) == 15 &&

@@ -64,6 +64,8 @@ int check(const uint16_t* arg) {
 int hook_calls = 0;
 void hook() { ++hook_calls; }
 
+// One line per menu record, as the record is laid out.
+// clang-format off
 menu_item sub_menu[] = {
     menu_title("Sub", -2, 1, 1, -10, 0, 10, 4),
     menu_last(menu_entry("Back", 'B', 0, 1, kind_return, 0, menu_target{nullptr}, nullptr, -8, 0, 3, 1, 1, 1, 1)),
@@ -84,6 +86,7 @@ menu_item test_menu[] = {
     menu_entry("Action", 'A', 0, 1, kind_action, 0, menu_call(action), menu_word(3), -18, 0, 11, 8, 10, 9, 9),
     menu_last(menu_entry("Return", 'R', 0, 1, kind_return, 0, menu_target{nullptr}, nullptr, -18, 0, 12, 9, 10, 10, 10)),
 };
+// clang-format on
 
 class MenuEngineTest : public ::testing::Test {
 protected:
