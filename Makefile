@@ -27,8 +27,10 @@ test: deps
 	@sh scripts/run-tests $(BUILD) $(JOBS)
 
 # plocate is the baseline of krvfind's benchmark; without it, grep is.
+# bench/peers.sh runs plocate and ncdu where they are installed.
 bench: deps
 	@sh scripts/ensure-deps plocate || echo "plocate is not installed: krvfind is measured against grep"
+	@sh scripts/ensure-deps ncdu || echo "ncdu is not installed: bench/peers.sh leaves it out"
 	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 	@sh scripts/run-bench $(BUILD)
