@@ -9,9 +9,11 @@
 // as a process of its own. Rounds alternate the two; each figure is the
 // best of its rounds. Goal: at most half of the ratio of the import that
 // copied each text once per matching entry, with a malloc and a free per
-// text, and sorted its index with the comparison function (GOAL below).
-// Another NOTELOAD given as the argument (such a one, built from an older
-// tree) runs in the same rounds, and its figures are printed beside.
+// text, and sorted its index with the comparison function: that ratio
+// was 7.5 to 15.2 on this benchmark, 10.4 in the middle, so the goal is
+// 5.2. Another NOTELOAD given as the argument (such a one, built from an
+// older tree) runs in the same rounds, and its figures are printed
+// beside, with the share of its time this one takes (goal 0.5).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +27,7 @@ namespace {
 
 using namespace process_bench;
 
-constexpr double kGoal = 8.6;
+constexpr double kGoal = 5.2;
 
 // One line for each file but every sixteenth: name in column 1, extension
 // in column 10, comment in 14 to 49, category from 50.
@@ -110,7 +112,7 @@ int main(int argc, char** argv) {
                 static_cast<unsigned>(kBenchFiles), kRounds, import * 1e3, cat * 1e3, import / cat,
                 kGoal);
     if (!other.empty())
-        std::printf("  %s %8.3f ms  ratio %.2f; this one takes %.2f of its time\n", other.c_str(),
-                    other_import * 1e3, other_import / cat, import / other_import);
+        std::printf("  %s %8.3f ms  ratio %.2f\n  this one / that one %.2f (goal <= 0.5)\n",
+                    other.c_str(), other_import * 1e3, other_import / cat, import / other_import);
     return 0;
 }

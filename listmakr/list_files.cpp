@@ -79,17 +79,33 @@ char* put_blanks(char* p, int n) {
     for (; n > 0; --n) *p++ = ' ';
     return p;
 }
-// "%*lu": right-aligned in width places.
+// "%*lu": right-aligned in width places. The digits are made two at a
+// time, from the back.
 char* put_number(char* p, uint32_t v, int width) {
+    static const char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char digits[12];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
+    char* d = digits + sizeof digits;
+    while (v >= 100) {
+        const uint32_t two = v % 100;
+        v /= 100;
+        d -= 2;
+        d[0] = pairs[2 * two];
+        d[1] = pairs[2 * two + 1];
+    }
+    if (v >= 10) {
+        d -= 2;
+        d[0] = pairs[2 * v];
+        d[1] = pairs[2 * v + 1];
+    } else {
+        *--d = static_cast<char>('0' + v);
+    }
+    const int n = static_cast<int>(digits + sizeof digits - d);
     p = put_blanks(p, width - n);
-    while (n > 0) *p++ = digits[--n];
-    return p;
+    std::memcpy(p, d, static_cast<size_t>(n));
+    return p + n;
 }
 // "%02u".
 char* put_two_digits(char* p, uint32_t v) {
