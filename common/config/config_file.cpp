@@ -81,20 +81,21 @@ bool read_flag_section(FILE* fp, int n, Set set) {
     return skip_section(fp);
 }
 
-// Words that index tables are brought into range as they are read.
+// Words are brought into range as they are read: a choice past its
+// choices becomes the first, a number is kept to what its menu field
+// shows (their rows of the settings table), a screen method the display
+// cannot have becomes the one it started with.
 void bring_word_into_range(uint16_t* w) {
     if (w == &cur_method) {
         if (*w > METHOD_VGA) *w = startup_method <= METHOD_VGA ? startup_method : uint16_t{METHOD_DOS};
-    } else if (w == &cfg_archive_delim || w == &cfg_category_delim) {
-        if (*w > 3) *w = 0;
-    } else if (w == &cfg_filename_style) {
-        if (*w > 1) *w = 0;
-    } else if (w == &cfg_date_style) {
-        if (*w > 3) *w = 0;
-    } else if (*w > setting_limit(w)) {
-        // A number is kept to what its menu field shows.
-        *w = setting_limit(w);
+        return;
     }
+    const Setting* s = word_setting(w);
+    if (s == nullptr) return;
+    if (s->choices > 0 && *w >= s->choices)
+        *w = 0;
+    else if (s->digits > 0 && *w > setting_limit(w))
+        *w = setting_limit(w);
 }
 
 // The screen size words are screen_rows and screen_cols in the file; as

@@ -8,13 +8,15 @@
 // the console layer and are declared in its headers, included here.
 //
 // Flags are 16-bit words holding 0 or 1 (0, 1, 2 for a three-way choice);
-// words are 16 bits; texts have fixed maximum lengths.
+// words are 16 bits; texts have fixed maximum lengths. Every flag and
+// word is a row of the settings table below.
 //
-// reset_config_defaults puts back the values whose "reset" column is yes
-// (catalog_setup operations 0 and 4); the others keep what they hold,
-// which at program start is their default.
+// reset_config_defaults puts back the values whose "reset" column is
+// RESET (catalog_setup operations 0 and 4); the others keep what they
+// hold, which at program start is their default.
 #pragma once
 #include <cstdint>
+#include <iterator>
 
 #include "console/dates.h"
 #include "console/dos_shell.h"
@@ -43,48 +45,120 @@ extern char* const cfg_index_specs[3];
 // Sets the letter of drive i (0-2) in both of its texts.
 void set_index_drive(int i, char letter);
 
-// ---- Flags, in file order ----
-extern uint16_t cfg_print_archive_name;          // 1  "Archive file name", 1, reset
-extern uint16_t cfg_auto_category;               // 2  "Auto caTegory for all files", 0
-extern uint16_t cfg_auto_comment;                // 3  "Auto coMment after disk indexed", 0
-extern uint16_t cfg_print_category;              // 4  "CateGory", 1, reset
-//                                                  5  cfg_change_prompt (dos_shell.h), 1, reset
-extern uint16_t cfg_comments_before_categories;  // 6  "Print comments bEfore categories", 0
-extern uint16_t cfg_print_comment;               // 7  "Comment", 1, reset
-extern uint16_t cfg_integrity_check;             // 8  "Perform automatic inteGrity check", 0
-extern uint16_t cfg_print_date;                  // 9  "Date", 1, reset
-extern uint16_t cfg_indexer_flag1;               // 10 indexing program's, kept, 0
-extern uint16_t cfg_dup_flag;                    // 11 "DuPlicate flag", 0, reset
-extern uint16_t cfg_extract_comments;            // 12 "Extract comments from archive files", 0, reset
-//                                                  13 fkey_remap (keys.h), 1, reset
-//                                                  14 swap_pages (keys.h), 0
-extern uint16_t cfg_make_id_entries;             // 15 "Make .ID entries ...", 1
-extern uint16_t cfg_create_bak;                  // 16 "Create .BAK files", 1, reset
-extern uint16_t cfg_newline_comment;             // 17 "Always start New line ..." (inverted), 1, reset
-extern uint16_t cfg_pause_page_breaks;           // 18 "Pause at page breaks", 0, reset
-extern uint16_t cfg_ask_extract;                 // 19 "Ask before eXtracting archive info", 0
-extern uint16_t cfg_ask_before_replacing;        // 20 "Ask Before replacing", 0
-extern uint16_t cfg_print_seconds;               // 21 "SEconds", 1, reset
-//                                                  22 alarm_off (keys.h), 0
-extern uint16_t cfg_print_size;                  // 23 "Size", 1, reset
-//                                                  24 snow_suppress (screen.h), 0, reset
-extern uint16_t cfg_strip_high_bit;              // 25 "Strip High-bit when viewing files", 0
-extern uint16_t cfg_print_subdir;                // 26 "SuBdirectory", 1, reset
-extern uint16_t cfg_print_time;                  // 27 "Time", 1, reset
-extern uint16_t cfg_truncate_one_line;           // 28 "Truncate to fit on one line", 0, reset
-extern uint16_t cfg_use_formfeeds;               // 29 "Use Form feeds", 1
-//                                                  30 use_mouse (mouse.h), 0
-//                                                  31 raw_output (screen.h), 0, reset
-//                                                  32 use_colour (screen.h), 0, reset
-extern uint16_t cfg_print_volume;                // 33 "Volume", 1, reset
-extern uint16_t cfg_indexer_flag2;               // 34 indexing program's, kept, 0
-//                                                  35 kbd_by_bios (keys.h), 0
-//                                                  36 size_call_on (screen.h), 0
+// ---- The settings table ----
+// Every flag and word of the configuration file, once, in file order: who
+// defines the variable (CONFIG: this layer, from the row; CONSOLE: the
+// console header that reads it, where its definition gives the same
+// default, which a test checks), the variable, its default and its reset
+// column (RESET: reset_config_defaults puts the default back; KEEP: it
+// keeps its value; MAXIMA: set_default_maxima puts back the default for
+// the free memory). A word has two limits: a number's field digits (its
+// menu field's width; a value read from a file is kept to as many nines,
+// setting_limit) and, for a word that holds a choice, the count of
+// choices (a value read past them becomes 0). The comment is the menu
+// text. From these rows come the declarations below, the definitions,
+// config_flags and config_words, the reset, the range a value read from a
+// file is brought into and the menus' number fields: a new setting is a
+// row here and its line in a menu.
+//
+//     X(owner, variable, default, reset)
+#define KRV_CONFIG_FLAGS(X)                                                                   \
+    X(CONFIG, cfg_print_archive_name, 1, RESET)        /* "Archive file name" */              \
+    X(CONFIG, cfg_auto_category, 0, KEEP)              /* "Auto caTegory for all files" */    \
+    X(CONFIG, cfg_auto_comment, 0, KEEP)               /* "Auto coMment after disk indexed" */ \
+    X(CONFIG, cfg_print_category, 1, RESET)            /* "CateGory" */                       \
+    X(CONSOLE, cfg_change_prompt, 1, RESET)            /* dos_shell.h */                      \
+    X(CONFIG, cfg_comments_before_categories, 0, KEEP) /* "Print comments bEfore categories" */ \
+    X(CONFIG, cfg_print_comment, 1, RESET)             /* "Comment" */                        \
+    X(CONFIG, cfg_integrity_check, 0, KEEP)            /* "Perform automatic inteGrity check" */ \
+    X(CONFIG, cfg_print_date, 1, RESET)                /* "Date" */                           \
+    X(CONFIG, cfg_indexer_flag1, 0, KEEP)              /* the indexing program's */           \
+    X(CONFIG, cfg_dup_flag, 0, RESET)                  /* "DuPlicate flag" */                 \
+    X(CONFIG, cfg_extract_comments, 0, RESET)          /* "Extract comments from archive files" */ \
+    X(CONSOLE, fkey_remap, 1, RESET)                   /* keys.h */                           \
+    X(CONSOLE, swap_pages, 0, KEEP)                    /* keys.h */                           \
+    X(CONFIG, cfg_make_id_entries, 1, KEEP)            /* "Make .ID entries ..." */           \
+    X(CONFIG, cfg_create_bak, 1, RESET)                /* "Create .BAK files" */              \
+    X(CONFIG, cfg_newline_comment, 1, RESET)           /* "Always start New line ..." (inverted) */ \
+    X(CONFIG, cfg_pause_page_breaks, 0, RESET)         /* "Pause at page breaks" */           \
+    X(CONFIG, cfg_ask_extract, 0, KEEP)                /* "Ask before eXtracting archive info" */ \
+    X(CONFIG, cfg_ask_before_replacing, 0, KEEP)       /* "Ask Before replacing" */           \
+    X(CONFIG, cfg_print_seconds, 1, RESET)             /* "SEconds" */                        \
+    X(CONSOLE, alarm_off, 0, KEEP)                     /* keys.h */                           \
+    X(CONFIG, cfg_print_size, 1, RESET)                /* "Size" */                           \
+    X(CONSOLE, snow_suppress, 0, RESET)                /* screen.h */                         \
+    X(CONFIG, cfg_strip_high_bit, 0, KEEP)             /* "Strip High-bit when viewing files" */ \
+    X(CONFIG, cfg_print_subdir, 1, RESET)              /* "SuBdirectory" */                   \
+    X(CONFIG, cfg_print_time, 1, RESET)                /* "Time" */                           \
+    X(CONFIG, cfg_truncate_one_line, 0, RESET)         /* "Truncate to fit on one line" */    \
+    X(CONFIG, cfg_use_formfeeds, 1, KEEP)              /* "Use Form feeds" */                 \
+    X(CONSOLE, use_mouse, 0, KEEP)                     /* mouse.h */                          \
+    X(CONSOLE, raw_output, 0, RESET)                   /* screen.h */                         \
+    X(CONSOLE, use_colour, 0, RESET)                   /* screen.h */                         \
+    X(CONFIG, cfg_print_volume, 1, RESET)              /* "Volume" */                         \
+    X(CONFIG, cfg_indexer_flag2, 0, KEEP)              /* the indexing program's */           \
+    X(CONSOLE, kbd_by_bios, 0, KEEP)                   /* keys.h */                           \
+    X(CONSOLE, size_call_on, 0, KEEP)                  /* screen.h */
 
+//     X(owner, variable, default, reset, digits, choices)
+#define KRV_CONFIG_WORDS(X)                                                                   \
+    X(CONFIG, cfg_width_archive, 0, KEEP, 2, 0)         /* "Field width for Archive name" */  \
+    X(CONFIG, cfg_archive_delim, 0, KEEP, 0, 4)         /* "Archive file delImiter" */        \
+    X(CONFIG, cfg_bottom_margin, 8, KEEP, 3, 0)         /* "Bottom margin" */                 \
+    X(CONFIG, cfg_category_delim, 0, KEEP, 0, 4)        /* "Category deliMiter" */            \
+    X(CONFIG, cfg_width_comment, 0, KEEP, 2, 0)         /* "Field width for Comment or category" */ \
+    X(CONSOLE, cur_method, METHOD_DOS, KEEP, 0, 0)      /* screen.h */                        \
+    X(CONFIG, cfg_filename_style, 0, KEEP, 0, 2)        /* "File name style" */               \
+    X(CONFIG, cfg_blank_after_headers, 0, KEEP, 3, 0)   /* "Number of blank lines after Headers" */ \
+    X(CONFIG, cfg_blank_between_headers, 0, KEEP, 3, 0) /* "Number of Blank lines between headers" */ \
+    X(CONFIG, cfg_left_margin, 0, RESET, 3, 0)          /* "Left Margin" */                   \
+    X(CONFIG, cfg_paper_length, 66, RESET, 3, 0)        /* "Paper Length" */                  \
+    X(CONFIG, cfg_max_disks, 300, MAXIMA, 6, 0)         /* "Maximum number of Disks" */       \
+    X(CONFIG, cfg_max_files, 3000, MAXIMA, 6, 0)        /* "Maximum number of Files" */       \
+    X(CONFIG, cfg_max_subdirs, 600, MAXIMA, 6, 0)       /* "Maximum number of Subdirectories" */ \
+    X(CONSOLE, cfg_mouse_sensitivity, 50, KEEP, 3, 0)   /* mouse.h */                         \
+    X(CONFIG, cfg_paper_width, 80, RESET, 3, 0)         /* "Paper Width to right margin" */   \
+    X(CONSOLE, text_seg, 0, KEEP, 0, 0)                 /* screen.h */                        \
+    X(CONSOLE, screen_rows, 25, KEEP, 0, 0)             /* screen.h; "Screen Height" */       \
+    X(CONSOLE, screen_cols, 80, KEEP, 0, 0)             /* screen.h; "Screen wIdth" */        \
+    X(CONFIG, cfg_width_subdir, 0, KEEP, 2, 0)          /* "Field width for Subdirectories" */ \
+    X(CONFIG, cfg_top_margin, 3, KEEP, 3, 0)            /* "Top margin" */                    \
+    X(CONSOLE, cfg_date_style, DATE_MDY, RESET, 0, 4)   /* dates.h */                         \
+    X(CONSOLE, size_call_ax, 0, KEEP, 5, 0)             /* screen.h */                        \
+    X(CONSOLE, exit_call_ax, 0, KEEP, 5, 0)             /* screen.h */
+
+// The declarations of this layer's own rows.
+#define KRV_CONFIG_DECLARE_CONFIG(name) extern uint16_t name;
+#define KRV_CONFIG_DECLARE_CONSOLE(name)
+#define KRV_CONFIG_DECLARE_FLAG(owner, name, dflt, reset) KRV_CONFIG_DECLARE_##owner(name)
+#define KRV_CONFIG_DECLARE_WORD(owner, name, dflt, reset, digits, choices) \
+    KRV_CONFIG_DECLARE_##owner(name)
+KRV_CONFIG_FLAGS(KRV_CONFIG_DECLARE_FLAG)
+KRV_CONFIG_WORDS(KRV_CONFIG_DECLARE_WORD)
+
+// The rows as data.
+enum class Reset : uint8_t { KEEP, RESET, MAXIMA };
+struct Setting {
+    uint16_t* value;
+    uint16_t dflt;
+    Reset reset;
+    uint8_t digits;   // a number's field digits; 0: no number field
+    uint8_t choices;  // a choice's count of choices; 0: no choice
+};
+#define KRV_CONFIG_FLAG_ROW(owner, name, dflt, reset) {&name, dflt, Reset::reset, 0, 0},
+#define KRV_CONFIG_WORD_ROW(owner, name, dflt, reset, digits, choices) \
+    {&name, dflt, Reset::reset, digits, choices},
+inline constexpr Setting config_flag_settings[] = {KRV_CONFIG_FLAGS(KRV_CONFIG_FLAG_ROW)};
+inline constexpr Setting config_word_settings[] = {KRV_CONFIG_WORDS(KRV_CONFIG_WORD_ROW)};
+
+// The counts are the file format's.
 inline constexpr int CONFIG_FLAG_COUNT = 36;
-// The 36 flags in file order (pointers into the variables above and the
-// console settings).
+inline constexpr int CONFIG_WORD_COUNT = 24;
+static_assert(std::size(config_flag_settings) == CONFIG_FLAG_COUNT &&
+              std::size(config_word_settings) == CONFIG_WORD_COUNT);
+// The flags and the words in file order.
 extern uint16_t* const config_flags[CONFIG_FLAG_COUNT];
+extern uint16_t* const config_words[CONFIG_WORD_COUNT];
 
 // ---- Archive extensions ----
 // flag: 0 NO, 1 YES, 2 "Only comments" (offered for ARC, ARK, PAK, PKA,
@@ -97,64 +171,28 @@ struct ArchiveExt {
 inline constexpr int CONFIG_ARCHIVE_COUNT = 9;
 extern ArchiveExt cfg_archive_exts[CONFIG_ARCHIVE_COUNT];  // ARC ARK LBR LZH LZS PAK PKA ZIP ZOO
 
-// ---- Words, in file order ----
-extern uint16_t cfg_width_archive;          // 1  "Field width for Archive name", 0
-extern uint16_t cfg_archive_delim;          // 2  "Archive file delImiter" 0-3, 0
-extern uint16_t cfg_bottom_margin;          // 3  "Bottom margin", 8
-extern uint16_t cfg_category_delim;         // 4  "Category deliMiter" 0-3, 0
-extern uint16_t cfg_width_comment;          // 5  "Field width for Comment or category", 0
-//                                             6  cur_method (screen.h)
-extern uint16_t cfg_filename_style;         // 7  "File name style" 0-1, 0
-extern uint16_t cfg_blank_after_headers;    // 8  "Number of blank lines after Headers", 0
-extern uint16_t cfg_blank_between_headers;  // 9  "Number of Blank lines between headers", 0
-extern uint16_t cfg_left_margin;            // 10 "Left Margin", 0, reset
-extern uint16_t cfg_paper_length;           // 11 "Paper Length", 66, reset
-extern uint16_t cfg_max_disks;              // 12 "Maximum number of Disks", 300 / 100, reset
-extern uint16_t cfg_max_files;              // 13 "Maximum number of Files", 3000 / 1000, reset
-extern uint16_t cfg_max_subdirs;            // 14 "Maximum number of Subdirectories", 600 / 200, reset
-//                                             15 cfg_mouse_sensitivity (mouse.h), 50
-extern uint16_t cfg_paper_width;            // 16 "Paper Width to right margin", 80, reset
-//                                             17 text_seg (screen.h)
-//                                             18 screen_rows (screen.h), 25
-//                                             19 screen_cols (screen.h), 80
-extern uint16_t cfg_width_subdir;           // 20 "Field width for Subdirectories", 0
-extern uint16_t cfg_top_margin;             // 21 "Top margin", 3
-//                                             22 cfg_date_style (dates.h) 0-3, 0, reset
-//                                             23 size_call_ax (screen.h), 0
-//                                             24 exit_call_ax (screen.h), 0
-
-inline constexpr int CONFIG_WORD_COUNT = 24;
-extern uint16_t* const config_words[CONFIG_WORD_COUNT];
-
 // ---- Number fields ----
-// The digits of the menu field of every number setting: a number typed
-// there, or read from a configuration file, is at most that many nines
-// (setting_limit). The configuration menus take their field widths from
-// here.
+// The configured screen size is edited in the screen menu; the file holds
+// it in the words screen_rows and screen_cols.
 struct NumberField {
     const uint16_t* word;
     uint8_t digits;
 };
-inline constexpr NumberField number_fields[] = {
-    {&cfg_paper_width, 3},           {&cfg_paper_length, 3},
-    {&cfg_left_margin, 3},           {&cfg_top_margin, 3},
-    {&cfg_bottom_margin, 3},         {&cfg_max_files, 6},
-    {&cfg_max_subdirs, 6},           {&cfg_max_disks, 6},
-    {&size_call_ax, 5},              {&screen_width, 5},
-    {&screen_height, 5},             {&exit_call_ax, 5},
-    {&cfg_mouse_sensitivity, 3},     {&cfg_blank_between_headers, 3},
-    {&cfg_blank_after_headers, 3},   {&cfg_width_subdir, 2},
-    {&cfg_width_archive, 2},         {&cfg_width_comment, 2},
-};
-// The digits of word's field; 0 when it is no number setting.
+inline constexpr NumberField screen_size_fields[] = {{&screen_width, 5}, {&screen_height, 5}};
+// The digits of word's menu field (its settings row, or the screen size);
+// 0 when it is no number setting.
 constexpr uint8_t setting_digits(const uint16_t* word) {
-    for (const NumberField& f : number_fields)
+    for (const Setting& s : config_word_settings)
+        if (s.value == word) return s.digits;
+    for (const NumberField& f : screen_size_fields)
         if (f.word == word) return f.digits;
     return 0;
 }
 // The largest value of the number setting word (digits_limit of its
 // digits); 65535 when it is no number setting.
 uint16_t setting_limit(const uint16_t* word);
+// The row of word in config_word_settings, or null.
+const Setting* word_setting(const uint16_t* word);
 
 // ---- Colours ----
 // colour_table (screen.h): 15 words, defaults in colour_table_defaults.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "console/list_editor.h"
 #include "platform/testing.h"
@@ -58,6 +60,27 @@ TEST(ConfigRecord, ResetPutsBackOnlyTheResetValues) {
         EXPECT_EQ(*kept, 1234);
     EXPECT_STREQ(cfg_auto_category_string, "kept");
     cfg_auto_category_string[0] = 0;
+}
+
+// The value of every settings row when the program starts, before any
+// test changes one: for the console's rows the console layer's own
+// definitions give it.
+const std::vector<uint16_t> values_at_start = [] {
+    std::vector<uint16_t> v;
+    for (const Setting& s : config_flag_settings) v.push_back(*s.value);
+    for (const Setting& s : config_word_settings) v.push_back(*s.value);
+    return v;
+}();
+
+TEST(ConfigRecord, EverySettingStartsAtItsDefault) {
+    size_t i = 0;
+    for (const auto* table : {+config_flag_settings, +config_word_settings}) {
+        const size_t n = table == +config_flag_settings ? std::size(config_flag_settings)
+                                                        : std::size(config_word_settings);
+        for (size_t k = 0; k < n; ++k, ++i)
+            EXPECT_EQ(values_at_start[i], table[k].dflt) << "row " << k << " of its table";
+    }
+    EXPECT_EQ(i, values_at_start.size());
 }
 
 TEST(ConfigRecord, MaximaFromFreeMemoryAndZeroRaised) {

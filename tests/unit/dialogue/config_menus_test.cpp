@@ -133,9 +133,12 @@ TEST_F(ConfigMenus, NumberItemsTakeTheirSettingsLimits) {
             edited.push_back(word);
         }
     }
-    for (const NumberField& f : number_fields)
-        EXPECT_NE(std::find(edited.begin(), edited.end(), f.word), edited.end())
-            << "a number setting of " << int{f.digits} << " digits has no menu item";
+    for (const Setting& s : config_word_settings)
+        if (s.digits > 0)
+            EXPECT_NE(std::find(edited.begin(), edited.end(), s.value), edited.end())
+                << "a number setting of " << int{s.digits} << " digits has no menu item";
+    for (const NumberField& f : screen_size_fields)
+        EXPECT_NE(std::find(edited.begin(), edited.end(), f.word), edited.end());
     EXPECT_EQ(setting_limit(&cfg_paper_width), 999);
     EXPECT_EQ(setting_limit(&cfg_max_files), 65535);
     EXPECT_EQ(setting_limit(&cfg_width_subdir), 99);
