@@ -54,6 +54,7 @@ bool read_date(const char* text, uint16_t* packed, size_t* used) {
     if (y < 1980 || y > 2107 || m < 1 || m > 12 || d < 1 || d > 31) return false;
     *packed = krv::pack_date(static_cast<uint16_t>(y), static_cast<uint16_t>(m),
                              static_cast<uint16_t>(d));
+    if (!krv::is_calendar_date(*packed)) return false;  // 30 February
     *used = static_cast<size_t>(p - text);
     return true;
 }

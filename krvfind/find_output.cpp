@@ -49,18 +49,6 @@ int digits(uint32_t v) {
     return n;
 }
 
-// The zero date of an .ID entry, and any other that names no day of the
-// calendar (month 0 or 13 to 15, day 0, February 30), is no date: it is
-// left out, and so is its time.
-bool is_calendar_date(uint16_t d) {
-    const unsigned year = 1980u + krv::packed_year(d), month = krv::packed_month(d);
-    const unsigned day = krv::packed_day(d);
-    if (month < 1 || month > 12 || day < 1) return false;
-    static constexpr unsigned kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-    return day <= kDays[month - 1] && (month != 2 || day <= 28 || leap);
-}
-
 // A time that names no moment of a day (hour 24 and above, minute 60 and
 // above, 60 or 62 seconds) is left out.
 bool is_clock_time(uint16_t t) { return (t >> 11) < 24 && ((t >> 5) & 0x3F) < 60 && (t & 0x1F) < 30; }
@@ -155,7 +143,7 @@ std::string text_lines(const std::vector<Match>& matches, bool with_catalog) {
         put_blanks(out, static_cast<size_t>(digits(m.size)), static_cast<size_t>(w_size));
         put_number(out, m.size);
         out += "  ";
-        if (is_calendar_date(m.date)) {
+        if (krv::is_calendar_date(m.date)) {
             put_date(out, m.date);
             out += ' ';
             if (is_clock_time(m.time))
@@ -201,7 +189,7 @@ std::string csv_line(const Match& m, bool with_catalog) {
     line += csv_field(utf8(m.volume)) + "," + csv_field(utf8(m.path)) + ",";
     put_number(line, m.size);
     line += ',';
-    if (is_calendar_date(m.date)) {
+    if (krv::is_calendar_date(m.date)) {
         put_date(line, m.date);
         line += ',';
         if (is_clock_time(m.time)) put_time(line, m.time);
@@ -235,7 +223,7 @@ std::string json_line(const Match& m, bool with_catalog) {
     line += "\"volume\":" + json_string(utf8(m.volume)) + ",\"path\":" + json_string(utf8(m.path)) +
             ",\"size\":";
     put_number(line, m.size);
-    if (is_calendar_date(m.date)) {
+    if (krv::is_calendar_date(m.date)) {
         line += ",\"date\":\"";
         put_date(line, m.date);
         if (is_clock_time(m.time)) {

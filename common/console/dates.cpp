@@ -53,6 +53,14 @@ void set_date_words(uint16_t year, uint16_t month, uint16_t day) {
     date_day = day;
 }
 
+bool is_calendar_date(uint16_t d) {
+    const unsigned year = 1980u + packed_year(d), month = packed_month(d), day = packed_day(d);
+    if (month < 1 || month > 12 || day < 1) return false;
+    static constexpr unsigned kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return day <= kDays[month - 1] && (month != 2 || day <= 28 || leap);
+}
+
 uint16_t pack_date(uint16_t year, uint16_t month, uint16_t day) {
     if (year < 80) year = static_cast<uint16_t>(year + 100);
     if (year > 1900) year = static_cast<uint16_t>(year - 1900);

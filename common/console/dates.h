@@ -50,6 +50,11 @@ inline uint16_t packed_year(uint16_t d) { return static_cast<uint16_t>(d >> 9); 
 inline uint16_t packed_month(uint16_t d) { return static_cast<uint16_t>((d >> 5) & 0x0F); }
 inline uint16_t packed_day(uint16_t d) { return static_cast<uint16_t>(d & 0x1F); }
 
+// Whether a packed date names a day of the calendar: month 1 to 12, day 1
+// to the month's length (29 February in leap years only). The zero date of
+// an .ID entry names none.
+bool is_calendar_date(uint16_t d);
+
 // Decodes a packed date into date_month, date_day and date_year, the year
 // as ((bits 15-9) + 80) mod 100 (2000 gives 0).
 void unpack_date(uint16_t packed);

@@ -261,4 +261,18 @@ TEST(PlatformTerminal, KeyprobeNamesTheMouseReports) {
     EXPECT_NE(t.output().find("\x1b[?1006l"), std::string::npos);  // reporting off again
 }
 
+// A typed character outside ASCII is named by its glyph, once: the UTF-8
+// the terminal sent comes back as the same UTF-8, with its code page 437 code.
+TEST(PlatformTerminal, KeyprobeNamesACharacterByItsGlyph) {
+    Pty t;
+    ASSERT_TRUE(t.start({KRV_BIN_DIR "/keyprobe"}));
+    ASSERT_TRUE(t.wait_for("press keys"));
+    t.type("\xc3\xa9");
+    ASSERT_TRUE(t.wait_for("(CP437 0x82)"));
+    EXPECT_NE(t.screen().find("key 0x0082  '\xc3\xa9' (CP437 0x82)"), std::string::npos)
+        << t.screen();
+    t.type("q");
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 }  // namespace

@@ -63,6 +63,13 @@ std::string describe(const plat::KeyEvent& e) {
     char buf[96];
     switch (e.kind) {
         case plat::KeyEvent::Kind::key:
+            if (e.code >= 0x80 && e.code <= 0xFF) {
+                // Standard output shows a byte of 0x80 and above as its
+                // code page 437 glyph: the character goes out as that byte.
+                std::snprintf(buf, sizeof buf, "key 0x%04X  '%c' (CP437 0x%02X)", e.code,
+                              static_cast<char>(e.code), e.code);
+                return buf;
+            }
             std::snprintf(buf, sizeof buf, "key 0x%04X  %s", e.code,
                           plat::KeyDecoder::key_name(e.code).c_str());
             return buf;
