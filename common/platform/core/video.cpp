@@ -166,6 +166,10 @@ void video_paint() {
         s.overlay_row = overlay_row;
     }
     if (!frame.empty()) backend::terminal_write(frame.data(), frame.size());
+    // A stop and continue (or a resize) while the frame went out: the
+    // terminal took the rest of it onto a screen it cleared meanwhile, so
+    // the whole screen is painted again.
+    if (backend::resize_serial() != s.resize_seen) video_paint();
 }
 
 void port_out(uint16_t port, uint8_t value) {
