@@ -170,6 +170,31 @@ constexpr menu_item menu_entry(const char* label, int hot_key, int hl_start, int
     return m;
 }
 
+// One item by named fields, for tables written as
+//     menu_row({.label = "Paper Length", .hot_key = 'L', .hl_start = 6, ...,
+//               .up = PAPER_WIDTH, .down = LEFT_MARGIN, ...})
+// with the links named by the menu's own enumeration of its records; the
+// fields left out take the values below.
+struct MenuRow {
+    const char* label;
+    int hot_key = 0;
+    int hl_start = 0;  // the first highlighted character of the label
+    int hl_len = 1;    // highlighted characters
+    int kind;
+    int width = 0;  // value_width
+    menu_target target{};
+    void* arg = nullptr;
+    int col;            // label_col
+    int value_col = 0;  // value column
+    int row;
+    int up, down, left, right;  // the records the cursor keys lead to
+    int label_width = 0;        // 0: the label's length
+};
+constexpr menu_item menu_row(const MenuRow& r) {
+    return menu_entry(r.label, r.hot_key, r.hl_start, r.hl_len, r.kind, r.width, r.target, r.arg,
+                      r.col, r.value_col, r.row, r.up, r.down, r.left, r.right, r.label_width);
+}
+
 // A label-only record (all links 0: it cannot be selected).
 constexpr menu_item menu_label(const char* label, int label_col, int row) {
     return menu_entry(label, 0, 0, 0, kind_label, 0, menu_target{nullptr}, nullptr, label_col, 0,
