@@ -79,8 +79,17 @@ endfunction()
 # A program users run: the POSIX back end, bin/, part of the `programs`
 # target (what `make`, `make demo` and `make install` build), installed
 # with its man page man/<name>.1.
+#
+# A program links the C++ runtime in (GCC only, and not with the
+# sanitizers, whose runtimes expect the shared one): the loader then has
+# no library's relocations to make at every start, and only the runtime's
+# pages the program uses are resident (LISTMAKR with a full catalog holds
+# about 1 MB less).
 function(krv_program name)
     krv_executable(${name} ${ARGN} BACKEND posix)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT KRV_SANITIZE AND NOT KRV_FUZZ)
+        target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+    endif()
     add_dependencies(programs ${name})
     install(TARGETS ${name} DESTINATION bin)
     if(NOT EXISTS ${CMAKE_SOURCE_DIR}/man/${name}.1)
