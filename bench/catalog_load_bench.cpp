@@ -69,7 +69,8 @@ double read_once(const char* path) {
 }
 
 // The same read into a block of the platform's large blocks (large pages
-// where the system has them), as the load reads the file.
+// where the system has them), as the load's text block and file table
+// are.
 double read_large_once(const char* path) {
     const Clock::time_point t0 = Clock::now();
     const int fd = open(path, O_RDONLY);
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
     std::printf("\nLoading %u files (%.2f MB) in a fresh process / reading the file into fresh"
                 " memory\n(malloc and one read, a fresh process too; best of %d rounds each):\n"
                 "  load %8.3f ms  read %8.3f ms  ratio %.2f (goal <= 1.5)\n"
-                "  the same read into the large blocks the load reads into %8.3f ms\n",
+                "  the same read into one of the platform's large blocks   %8.3f ms\n",
                 static_cast<unsigned>(kBenchFiles), static_cast<double>(st.st_size) / 1e6, kRounds,
                 load * 1e3, raw * 1e3, load / raw, large * 1e3);
     std::remove(path.c_str());

@@ -22,6 +22,7 @@ constexpr double kGoalAbove = 4 * kMB;
 
 struct Memory {
     double peak = -1, now = -1;  // bytes
+    double anon = -1, file = -1;  // of now: the program's own memory, and mapped files'
 };
 
 // A field of /proc/PID/status in kB, as bytes; -1 when missing.
@@ -42,6 +43,8 @@ Memory listmakr_memory(const Folder& dir, const std::string& catalog) {
     const std::string status = read_text("/proc/" + std::to_string(t.pid()) + "/status");
     m.peak = status_bytes(status, "VmHWM:");
     m.now = status_bytes(status, "VmRSS:");
+    m.anon = status_bytes(status, "RssAnon:");
+    m.file = status_bytes(status, "RssFile:");
     t.type("\x11");  // Ctrl-Q: leave
     t.wait_exit();
     return m;
@@ -66,9 +69,11 @@ int main() {
     const double file = static_cast<double>(file_size(dir / "CAT.DIR"));
     std::printf("\nLISTMAKR with %u files loaded from a %.2f MB catalog, at its main menu:\n"
                 "  peak resident %6.2f MB  file + 4 MB %6.2f MB  ratio %.2f (goal <= 1)\n"
-                "  resident now  %6.2f MB; with a catalog of no files: peak %.2f MB, now %.2f MB\n",
+                "  resident now  %6.2f MB (its own %.2f MB, mapped files %.2f MB);\n"
+                "  with a catalog of no files: peak %.2f MB, now %.2f MB (its own %.2f MB)\n",
                 static_cast<unsigned>(kBenchFiles), file / kMB, loaded.peak / kMB,
                 (file + kGoalAbove) / kMB, loaded.peak / (file + kGoalAbove), loaded.now / kMB,
-                empty.peak / kMB, empty.now / kMB);
+                loaded.anon / kMB, loaded.file / kMB, empty.peak / kMB, empty.now / kMB,
+                empty.anon / kMB);
     return 0;
 }

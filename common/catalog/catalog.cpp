@@ -3,11 +3,11 @@
 // guards (catalog.h). The dialogue around them (catalog_setup, getkrv,
 // which show the messages) is dialogue/catalog_setup.cpp.
 //
-// The loader reads straight into the tables through a DbReader over the
-// catalog's text store: the file's bytes land in one block as large as
-// the file (in several smaller ones when that cannot be had), in one read
-// after its first piece, and every text stays where it was read,
-// zero-terminated in place (catalog.h says who owns what).
+// The loader reads straight into the tables through a DbReader with a
+// buffer of its own that copies every text into the catalog's text store,
+// one behind the other, in one block reserved for as many text bytes as
+// the file can hold: the catalog keeps its texts, not the file's bytes
+// (catalog.h says who owns what).
 // Besides the subdirectory-disk check that only marks a catalog
 // inconsistent, every index is checked against the counts as it is read,
 // by the format's rules (catalog/catalog_rules.h: disk, subdirectory and
@@ -242,14 +242,25 @@ constexpr uint64_t LARGEST_CATALOG =
     65535ull * (DB_LABEL_MAX + DB_DISK_BLOCK + 2 + DB_TEXT_MAX + 1 + DB_FILE_BLOCK +
                 2 * (1 + DB_TEXT_MAX + 1));
 
-// The size of the block a catalog file is read into: the file's size
-// (so that the whole catalog lands in one block), at most the largest
-// catalog; 0 when the size cannot be told. The file is left at its start.
-size_t read_block_size(FILE* fp) {
+// The size of a catalog file, at most the largest catalog; 0 when it
+// cannot be told. The file is left at its start.
+size_t catalog_file_size(FILE* fp) {
     const long n = fseek(fp, 0, SEEK_END) == 0 ? ftell(fp) : -1;
     rewind(fp);
     if (n <= 0) return 0;
     return static_cast<size_t>(static_cast<uint64_t>(n) < LARGEST_CATALOG ? n : LARGEST_CATALOG);
+}
+
+// The most bytes the texts of a catalog take when copied into the text
+// store (each zero-terminated), given the bytes of the file behind its
+// header: those bytes less the fixed parts of the entries the header
+// counts (a disk's block and at least one byte of label, a subdirectory's
+// disk word, a file's block and its markers). A text takes in the store
+// what it takes in the file with its line feed, less its marker.
+size_t text_bytes_at_most(uint64_t behind_header, const DbHeader& h) {
+    const uint64_t fixed = h.n_disks * uint64_t{1 + DB_DISK_BLOCK} + h.n_subdirs * uint64_t{2} +
+                           h.n_files * (DB_FILE_BLOCK + (h.release1 ? 1u : 2u));
+    return behind_header > fixed ? static_cast<size_t>(behind_header - fixed) : 0;
 }
 
 // The header and the three tables, read through a reader
@@ -257,7 +268,8 @@ size_t read_block_size(FILE* fp) {
 // shown_name: the name of the "Loading from" line, or null for none.
 Load read_database(FILE* fp, LoadState& st, DbHeader* h, int32_t* bad_disk,
                    const char* shown_name) {
-    DbReader in(fp, &catalog_texts, read_block_size(fp));
+    const size_t file_size = catalog_file_size(fp);
+    DbReader in(fp, &catalog_texts, DbReader::CopyTexts{});
     if (!in.ok()) return Load::no_block;
     if (shown_name) {
         scr_puts_n(3, 1, "\nLoading from ", shown_name, "...");
@@ -275,6 +287,8 @@ Load read_database(FILE* fp, LoadState& st, DbHeader* h, int32_t* bad_disk,
     n_disks = h->n_disks;
     n_subdirs = h->n_subdirs;
     n_files = h->n_files;
+    if (file_size > in.consumed())
+        catalog_texts.reserve(text_bytes_at_most(file_size - in.consumed(), *h));
     return read_tables(in, *h, st, bad_disk);
 }
 

@@ -7,11 +7,10 @@
 //
 // Ownership: every subdirectory name, comment and category in the tables
 // belongs to the catalog and lives in one of two places:
-//  - the text store: the large block(s) that a load reads the file into
-//    (catalog/text_store.h); each text stays where it was read, its line
-//    feed turned into the terminating zero. The store is released as a
-//    whole, by release_catalog_text and by every failed load; a text in
-//    it is never freed on its own. Texts given to many entries at once
+//  - the text store: the block(s) that a load copies the file's texts
+//    into (catalog/text_store.h), each zero-terminated, one behind the
+//    other. The store is released as a whole, by release_catalog_text
+//    and by every failed load; a text in it is never freed on its own. Texts given to many entries at once
 //    (keep_catalog_text) are copied into it too, one copy that every
 //    entry given it shares.
 //  - a heap block of its own (malloc), as set_catalog_text makes it (and

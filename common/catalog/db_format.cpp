@@ -212,6 +212,16 @@ inline unsigned char* take_marked(unsigned char* p, unsigned char* end, Line* li
     return take_line(p, end, line);
 }
 
+// A line as a reader over a text store hands it out: copied into copy_to
+// when given, else zero-terminated in place (its line feed becomes the
+// zero). Null when absent, or when the copy could not be had.
+inline char* handed_out(const Line& line, TextStore* copy_to) {
+    if (!line.text) return nullptr;
+    if (copy_to) return copy_to->copy(reinterpret_cast<const char*>(line.text), line.length);
+    line.text[line.length] = 0;
+    return reinterpret_cast<char*>(line.text);
+}
+
 #if defined(__SSE2__)
 // Bit i set when q[i] is a line feed or a zero byte, for the 64 bytes at q.
 [[gnu::always_inline]] inline uint64_t stop_bits16(const unsigned char* q) {
@@ -259,13 +269,27 @@ inline unsigned char* take_marked(unsigned char* p, unsigned char* end, Line* li
     return q + at;
 }
 
+// A line found in a 64-byte window, copied into copy_to 16 bytes at a
+// time: the window and the slack behind the buffer hold the 15 bytes
+// beyond its line feed that the last 16 may take along.
+[[gnu::always_inline]] inline char* copied_from_window(const Line& line, TextStore* copy_to) {
+    if (!line.text) return nullptr;
+    char* const text = copy_to->take(line.length, 15);
+    if (!text) return nullptr;
+    for (size_t at = 0; at < line.length; at += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(text + at),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.text + at)));
+    text[line.length] = 0;
+    return text;
+}
+
 // The entries at p, into files[*i] onwards up to count, for as long as
 // each has 64 bytes behind its block within [p, end) and its texts end
 // among them: the usual entry, taken with no call and no refill. Returns
 // where the first entry not taken begins; *i counts the entries taken.
 inline unsigned char* take_files_in_windows(unsigned char* p, unsigned char* end,
                                             FileEntry* files, uint32_t* i, uint32_t count,
-                                            bool release1) {
+                                            bool release1, TextStore* copy_to) {
     uint32_t n = *i;
     while (n < count && end - p >= DB_FILE_BLOCK + 64) {
         Line c{nullptr, 0}, k{nullptr, 0};
@@ -274,10 +298,11 @@ inline unsigned char* take_files_in_windows(unsigned char* p, unsigned char* end
         FileEntry& f = files[n];
         if (n + 8 < count) __builtin_prefetch(&files[n + 8], 1);
         unpack_file_fields(p, &f);
-        f.comment = c.text ? reinterpret_cast<char*>(c.text) : nullptr;
-        f.category = k.text ? reinterpret_cast<char*>(k.text) : nullptr;
-        if (c.text) c.text[c.length] = 0;
-        if (k.text) k.text[k.length] = 0;
+        f.comment = copy_to ? copied_from_window(c, copy_to) : handed_out(c, nullptr);
+        f.category = copy_to ? copied_from_window(k, copy_to) : handed_out(k, nullptr);
+        // A copy for which no memory could be had: the entry is taken
+        // again line by line, which tells it.
+        if ((c.text && !f.comment) || (k.text && !f.category)) break;
         p = next;
         ++n;
     }
@@ -328,17 +353,11 @@ inline unsigned char* take_file(unsigned char* p, unsigned char* end, FileEntry*
     return take_file_lines(p, end, f, release1, comment, category);
 }
 
-// A line as a view, or zero-terminated in place (its line feed becomes
-// the zero).
+// A line as a view.
 inline void set_view(const Line& line, DbTextView* t) {
     t->present = line.text != nullptr;
     t->length = static_cast<uint16_t>(line.length);
     t->text = reinterpret_cast<const char*>(line.text);
-}
-inline char* terminated(const Line& line) {
-    if (!line.text) return nullptr;
-    line.text[line.length] = 0;
-    return reinterpret_cast<char*>(line.text);
 }
 
 }  // namespace
@@ -361,14 +380,26 @@ DbReader::DbReader(FILE* fp, TextStore* keep, size_t first_block) : fp_(fp), buf
     out_of_memory_ = buf_ == nullptr;
 }
 
+DbReader::DbReader(FILE* fp, TextStore* copy_to, CopyTexts, size_t buffer_size)
+    : DbReader(fp, buffer_size) {
+    keep_ = copy_to;
+    copy_ = true;
+}
+
 DbReader::~DbReader() {
-    if (!keep_) free(buf_);
+    if (!keep_ || copy_) free(buf_);
+}
+
+char* DbReader::handed_out(unsigned char* text, size_t length) {
+    char* const kept = krv::handed_out(Line{text, length}, copy_ ? keep_ : nullptr);
+    if (text && !kept) out_of_memory_ = true;
+    return kept;
 }
 
 bool DbReader::fill() {
     if (!buf_ || !fp_) return false;
     const size_t rest = end_ - pos_;
-    if (keep_) {
+    if (keep_ && !copy_) {
         // Bytes once read never move: a full block is followed by a new,
         // larger one that starts with the bytes not yet taken.
         if (end_ == size_) {
@@ -395,7 +426,7 @@ bool DbReader::fill() {
         if (end_ == size_) return true;
     }
     size_t want = size_ - end_;
-    if (keep_ && base_ + end_ == 0 && want > KEEP_FIRST_READ) want = KEEP_FIRST_READ;
+    if (keep_ && !copy_ && base_ + end_ == 0 && want > KEEP_FIRST_READ) want = KEEP_FIRST_READ;
     const size_t got = fread_unlocked(buf_ + end_, 1, want, fp_);
     end_ += got;
     memset(buf_ + end_, 0, SLACK);  // what line_end may look at is never stale
@@ -534,7 +565,8 @@ uint32_t DbReader::read_file_table(FileEntry* files, uint32_t count, bool releas
         unsigned char* end = buf_ + end_;
 #if defined(__SSE2__)
         if (keep_) {
-            p = take_files_in_windows(p, end, files, &i, count, release1);
+            p = take_files_in_windows(p, end, files, &i, count, release1,
+                                      copy_ ? keep_ : nullptr);
             pos_ = static_cast<size_t>(p - buf_);
             if (i == count) break;
             if (end_ - pos_ < FILE_ENTRY_MAX) {
@@ -551,15 +583,17 @@ uint32_t DbReader::read_file_table(FileEntry* files, uint32_t count, bool releas
         Line c, k;
         unsigned char* const next =
             keep_ ? take_file_lines(p, end, &f, release1, &c, &k) : nullptr;
-        if (!next) {
+        if (next) {
+            f.comment = handed_out(c.text, c.length);
+            f.category = handed_out(k.text, k.length);
+        }
+        if (!next || out_of_memory_) {
             // What the failed entry shows: its block when it was there.
             if (!keep_ || end - p < DB_FILE_BLOCK) memset(&f, 0, sizeof f);
             f.comment = f.category = nullptr;
             return i;
         }
         pos_ = static_cast<size_t>(next - buf_);
-        f.comment = terminated(c);
-        f.category = terminated(k);
         ++i;
     }
     return count;
@@ -572,8 +606,9 @@ int DbReader::read_subdir_text(uint16_t* disk, char** name) {
     Line line;
     unsigned char* next = take_line(buf_ + pos_, buf_ + end_, &line);
     if (!next) return DB_READ_ERROR;
+    *name = handed_out(line.text, line.length);
+    if (out_of_memory_) return DB_READ_ERROR;
     pos_ = static_cast<size_t>(next - buf_);
-    *name = terminated(line);
     return DB_OK;
 }
 

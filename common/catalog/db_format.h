@@ -163,6 +163,14 @@ public:
     // doubling up to 1 MB. ok() is false when no first block could be had.
     // keep must outlive the reader.
     DbReader(FILE* fp, TextStore* keep, size_t first_block = 0);
+    // Reads fp through a buffer of its own of buffer_size bytes, as the
+    // first form, but read_file_table, read_file_texts and
+    // read_subdir_text hand out their texts as copies in copy_to
+    // (TextStore::copy), packed one behind the other: what is kept is the
+    // texts, not the file's bytes. A text that cannot be copied for want
+    // of memory fails its read, with out_of_memory() true.
+    struct CopyTexts {};
+    DbReader(FILE* fp, TextStore* copy_to, CopyTexts, size_t buffer_size = 256 * 1024);
     ~DbReader();
     DbReader(const DbReader&) = delete;
     DbReader& operator=(const DbReader&) = delete;
@@ -191,9 +199,9 @@ public:
                        const unsigned char** block = nullptr);
 
     // Only for a reader over a text store (else DB_READ_ERROR): the same
-    // records with their texts left in the store, each zero-terminated in
-    // place (its line feed becomes the zero); an absent text, and every
-    // text of a failed read, is null.
+    // records with their texts in the store, each zero-terminated in
+    // place (its line feed becomes the zero) or copied (CopyTexts); an
+    // absent text, and every text of a failed read, is null.
     int read_file_texts(FileEntry* f, bool release1, char** comment, char** category);
     int read_subdir_text(uint16_t* disk, char** name);
     // Up to count file entries into files[0, count) as read_file_texts
@@ -228,7 +236,12 @@ private:
     size_t pos_ = 0;
     size_t end_ = 0;
     uint64_t base_ = 0;  // bytes consumed before buf_[0]
+    // The text of length bytes at text (null: none) as handed out: copied
+    // into the store, else zero-terminated in place. Null when absent or
+    // when it could not be copied (out_of_memory_ is set then).
+    char* handed_out(unsigned char* text, size_t length);
     TextStore* keep_ = nullptr;
+    bool copy_ = false;  // texts are copied into keep_, the buffer is the reader's own
     bool out_of_memory_ = false;
 };
 

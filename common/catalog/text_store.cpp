@@ -48,20 +48,20 @@ unsigned char* TextStore::new_block(size_t size) {
     return reinterpret_cast<unsigned char*>(start);
 }
 
-char* TextStore::copy(const char* s, size_t n) {
-    if (n + 1 > copy_left_) {
-        const size_t size = n + 1 > COPY_BLOCK ? n + 1 : COPY_BLOCK;
-        unsigned char* block = new_block(size);
-        if (!block) return nullptr;
-        copy_at_ = reinterpret_cast<char*>(block);
-        copy_left_ = size;
-    }
-    char* const text = copy_at_;
-    memcpy(text, s, n);
-    text[n] = 0;
-    copy_at_ += n + 1;
-    copy_left_ -= n + 1;
-    return text;
+bool TextStore::reserve(size_t size) {
+    if (size <= copy_left_) return true;
+    unsigned char* block = new_block(size);
+    if (!block) return false;
+    copy_at_ = reinterpret_cast<char*>(block);
+    copy_left_ = size;
+    return true;
+}
+
+bool TextStore::reserve_for(size_t need) { return reserve(need > COPY_BLOCK ? need : COPY_BLOCK); }
+
+char* TextStore::copy_in_new_block(const char* s, size_t n) {
+    if (!reserve_for(n + 1)) return nullptr;
+    return copy(s, n);
 }
 
 bool TextStore::contains(const char* p) const {

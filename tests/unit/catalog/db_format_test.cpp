@@ -582,9 +582,10 @@ TEST(DbFormat, LinesOfEveryLengthAroundTheLookAhead) {
 }
 
 // The file table of a catalog of about 2 MB as read into a text store
-// whose first block is as large as the file (read by threads of the
-// reader's own while its front is used) and through small blocks:
-// entries and texts, or the count of whole entries before a read error.
+// whose first block is as large as the file, through small blocks, and
+// through a buffer of the reader's own that copies the texts into the
+// store: entries and texts, or the count of whole entries before a read
+// error.
 struct TableRead {
     uint32_t got = 0;
     std::vector<std::string> rows;
@@ -598,12 +599,21 @@ FILE* temp_file(const std::string& bytes) {
     return fp;
 }
 
-TableRead read_table(const std::string& bytes, uint32_t n, size_t first_block) {
+// first_block: the reader's first block in the store; or with window,
+// a reader through a buffer of window bytes that copies the texts into
+// the store, after a reserve of `reserved` bytes there.
+TableRead read_table(const std::string& bytes, uint32_t n, size_t first_block, size_t window = 0,
+                     size_t reserved = 0) {
     FILE* fp = temp_file(bytes);
     TableRead r;
     TextStore store;
     std::vector<FileEntry> files(n + 1u);
-    {
+    if (window) {
+        EXPECT_TRUE(store.reserve(reserved));
+        DbReader in(fp, &store, DbReader::CopyTexts{}, window);
+        r.got = in.read_file_table(files.data(), n, false);
+        EXPECT_FALSE(in.out_of_memory());
+    } else {
         DbReader in(fp, &store, first_block);
         r.got = in.read_file_table(files.data(), n, false);
     }
@@ -612,6 +622,12 @@ TableRead read_table(const std::string& bytes, uint32_t n, size_t first_block) {
         const FileEntry& f = files[i];
         r.rows.push_back(std::string(f.name) + "|" + std::to_string(f.size) + "|" +
                          (f.comment ? f.comment : "-") + "|" + (f.category ? f.category : "-"));
+        // Every text is in the store; copies into a block reserved for
+        // them all come one behind the other.
+        if (f.comment) EXPECT_TRUE(store.contains(f.comment)) << i;
+        if (f.category) EXPECT_TRUE(store.contains(f.category)) << i;
+        if (window && reserved >= bytes.size() && f.comment && f.category)
+            EXPECT_EQ(f.category, f.comment + strlen(f.comment) + 1) << i;
     }
     return r;
 }
@@ -638,6 +654,14 @@ TEST(DbFormat, LargeFilesReadInOneBlockGiveTheSameTable) {
     const TableRead small = read_table(s, n, 1);
     ASSERT_EQ(small.got, n);
     EXPECT_EQ(whole.rows, small.rows);
+    // The texts copied through a window, small or large, into a block
+    // reserved for all of them or into blocks opened as they come.
+    for (const size_t window : {size_t{1}, size_t{4096}, size_t{256 * 1024}})
+        for (const size_t reserved : {s.size(), size_t{100}}) {
+            const TableRead copied = read_table(s, n, 0, window, reserved);
+            ASSERT_EQ(copied.got, n) << window << " " << reserved;
+            EXPECT_EQ(copied.rows, whole.rows) << window << " " << reserved;
+        }
     // Cut anywhere, and with a zero byte somewhere in a text: the same
     // entries before the same failure. The file's size gives the first
     // block as the loader would ask for it.
@@ -649,9 +673,12 @@ TEST(DbFormat, LargeFilesReadInOneBlockGiveTheSameTable) {
         }
         const TableRead a = read_table(bad, n, bad.size());
         const TableRead b = read_table(bad, n, 1);
+        const TableRead c = read_table(bad, n, 0, 4096, bad.size());
         EXPECT_LT(a.got, n);
         EXPECT_EQ(a.got, b.got) << round;
         EXPECT_EQ(a.rows, b.rows) << round;
+        EXPECT_EQ(a.got, c.got) << round;
+        EXPECT_EQ(a.rows, c.rows) << round;
     }
     // A reader over a large block that goes after a few entries.
     FILE* fp = temp_file(s);
