@@ -84,23 +84,39 @@ enum : uint16_t {
 // ask_key without a default.
 constexpr uint16_t ASK_NO_DEFAULT = 0xFF;
 
-// ---- Settings (configuration record fields) ----
-extern uint16_t fkey_remap;   // "Function key layout matching IBM", default 1
-extern uint16_t kbd_by_bios;  // "Use BIOS to read Keyboard"
-extern uint16_t swap_pages;   // "Inverted meaning for PgUp/PgDn"
-extern uint16_t alarm_off;    // "Enable Alarm sound", shown inverted
-
 // ---- State ----
-extern uint16_t break_request;   // Ctrl-Break / Ctrl-C seen; tested by printing loops
-extern uint16_t output_paused;   // output held by Ctrl-S
-extern uint16_t break_saved;     // DOS BREAK state found at start-up
-extern uint16_t dev_info_saved;  // standard output device word before raw mode
-extern uint16_t dev_info_valid;
-
+// The keyboard layer's program-wide state, one object: its settings (the
+// configuration record's fields), the Ctrl-Break and pause state and the
+// pending-key queue. reset_keys_state puts back what a program starts
+// with; each value keeps its own name, a reference into the object.
 // Pending-key queue: at most PENDING_MAX bytes are held.
 constexpr int PENDING_MAX = 19;
-extern uint8_t pending_keys[20];
-extern uint16_t pending_count;
+struct KeysState {
+    uint16_t fkey_remap = 1;   // "Function key layout matching IBM"
+    uint16_t kbd_by_bios = 0;  // "Use BIOS to read Keyboard"
+    uint16_t swap_pages = 0;   // "Inverted meaning for PgUp/PgDn"
+    uint16_t alarm_off = 0;    // "Enable Alarm sound", shown inverted
+    uint16_t break_request = 0;   // Ctrl-Break / Ctrl-C seen; tested by printing loops
+    uint16_t output_paused = 0;   // output held by Ctrl-S
+    uint16_t break_saved = 0;     // DOS BREAK state found at start-up
+    uint16_t dev_info_saved = 0;  // standard output device word before raw mode
+    uint16_t dev_info_valid = 0;
+    uint8_t pending_keys[PENDING_MAX + 1] = {};
+    uint16_t pending_count = 0;
+};
+extern KeysState keys_state;
+void reset_keys_state();
+inline constexpr uint16_t& fkey_remap = keys_state.fkey_remap;
+inline constexpr uint16_t& kbd_by_bios = keys_state.kbd_by_bios;
+inline constexpr uint16_t& swap_pages = keys_state.swap_pages;
+inline constexpr uint16_t& alarm_off = keys_state.alarm_off;
+inline constexpr uint16_t& break_request = keys_state.break_request;
+inline constexpr uint16_t& output_paused = keys_state.output_paused;
+inline constexpr uint16_t& break_saved = keys_state.break_saved;
+inline constexpr uint16_t& dev_info_saved = keys_state.dev_info_saved;
+inline constexpr uint16_t& dev_info_valid = keys_state.dev_info_valid;
+inline constexpr uint8_t (&pending_keys)[PENDING_MAX + 1] = keys_state.pending_keys;
+inline constexpr uint16_t& pending_count = keys_state.pending_count;
 
 extern const char* cancel_key_name;  // "ESC"
 

@@ -6,11 +6,23 @@
 
 namespace krv {
 
-extern uint16_t use_mouse;              // "Use Mouse", default 0
-extern uint16_t cfg_mouse_sensitivity;  // "Mouse Sensitivity", default 50
-extern uint16_t pointer_ready;          // the driver was found
-extern int16_t motion_x;                // accumulated motion
-extern int16_t motion_y;
+// The mouse's program-wide state, one object that reset_mouse_state puts
+// back to a program's start; each value keeps its own name, a reference
+// into it.
+struct MouseState {
+    uint16_t use_mouse = 0;               // "Use Mouse"
+    uint16_t cfg_mouse_sensitivity = 50;  // "Mouse Sensitivity"
+    uint16_t pointer_ready = 0;           // the driver was found
+    int16_t motion_x = 0;                 // accumulated motion
+    int16_t motion_y = 0;
+};
+extern MouseState mouse_state;
+void reset_mouse_state();
+inline constexpr uint16_t& use_mouse = mouse_state.use_mouse;
+inline constexpr uint16_t& cfg_mouse_sensitivity = mouse_state.cfg_mouse_sensitivity;
+inline constexpr uint16_t& pointer_ready = mouse_state.pointer_ready;
+inline constexpr int16_t& motion_x = mouse_state.motion_x;
+inline constexpr int16_t& motion_y = mouse_state.motion_y;
 
 // 1 if the button (0 left, 1 right) was pressed since the last call.
 uint16_t button_pressed(uint16_t button);

@@ -58,14 +58,9 @@ uint16_t list_utf8 = 1;
 uint16_t menu_drawn = 0;
 uint16_t menu_bottom = 0;
 
-uint16_t use_colour = 0;
-uint16_t snow_suppress = 0;
-uint16_t raw_output = 0;
-uint16_t size_call_on = 0;
-uint16_t size_call_ax = 0;
-uint16_t screen_width = 80;
-uint16_t screen_height = 25;
-uint16_t exit_call_ax = 0;
+ScreenSettings screen_settings;
+
+void reset_screen_settings() { screen_settings = ScreenSettings{}; }
 
 const ColourTable colour_table_defaults = {
     {0, 1, 0, 0, 0}, {7, 7, 0, 0, 0}, {0, 0, 7, 5, 0}};

@@ -90,14 +90,28 @@ extern uint16_t menu_drawn;
 extern uint16_t menu_bottom;
 
 // ---- Console settings (configuration record fields) ----
-extern uint16_t use_colour;     // "Use color": 0 monochrome, 1 colour
-extern uint16_t snow_suppress;  // "Suppress snoW on CGA"
-extern uint16_t raw_output;     // "Raw Mode screen output"
-extern uint16_t size_call_on;   // "Use BIOS call to set screen size"
-extern uint16_t size_call_ax;   // "AX value for BIOS call"
-extern uint16_t screen_width;   // "Screen wIdth", default 80
-extern uint16_t screen_height;  // "Screen Height", default 25
-extern uint16_t exit_call_ax;   // "AX value for BIOS call on exit or push-to-DOS"
+// One object that reset_screen_settings puts back to a program's start;
+// each value keeps its own name, a reference into it.
+struct ScreenSettings {
+    uint16_t use_colour = 0;      // "Use color": 0 monochrome, 1 colour
+    uint16_t snow_suppress = 0;   // "Suppress snoW on CGA"
+    uint16_t raw_output = 0;      // "Raw Mode screen output"
+    uint16_t size_call_on = 0;    // "Use BIOS call to set screen size"
+    uint16_t size_call_ax = 0;    // "AX value for BIOS call"
+    uint16_t screen_width = 80;   // "Screen wIdth"
+    uint16_t screen_height = 25;  // "Screen Height"
+    uint16_t exit_call_ax = 0;    // "AX value for BIOS call on exit or push-to-DOS"
+};
+extern ScreenSettings screen_settings;
+void reset_screen_settings();
+inline constexpr uint16_t& use_colour = screen_settings.use_colour;
+inline constexpr uint16_t& snow_suppress = screen_settings.snow_suppress;
+inline constexpr uint16_t& raw_output = screen_settings.raw_output;
+inline constexpr uint16_t& size_call_on = screen_settings.size_call_on;
+inline constexpr uint16_t& size_call_ax = screen_settings.size_call_ax;
+inline constexpr uint16_t& screen_width = screen_settings.screen_width;
+inline constexpr uint16_t& screen_height = screen_settings.screen_height;
+inline constexpr uint16_t& exit_call_ax = screen_settings.exit_call_ax;
 
 // "Set Colors": fifteen words in configuration-file order: five styles
 // (0 none, 1 bold, 2 blink, 3 bold+blink), five foregrounds, five

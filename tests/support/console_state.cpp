@@ -14,35 +14,15 @@ void reset_console(uint16_t method) {
     plat::testing::reset();
 
     colour_table = colour_table_defaults;
-    use_colour = 0;
-    snow_suppress = 0;
-    raw_output = 0;
-    size_call_on = 0;
-    size_call_ax = 0;
-    exit_call_ax = 0;
-    screen_width = 80;
-    screen_height = 25;
+    reset_screen_settings();
     screen_rows = 25;
     screen_cols = 80;
     list_stream = stdout;
     startup_method = METHOD_DOS;
     startup_seg = 0;
 
-    fkey_remap = 1;
-    kbd_by_bios = 0;
-    swap_pages = 0;
-    alarm_off = 0;
-    break_request = 0;
-    output_paused = 0;
-    dev_info_valid = 0;
-    dev_info_saved = 0;
-    pending_count = 0;
-
-    use_mouse = 0;
-    cfg_mouse_sensitivity = 50;
-    pointer_ready = 0;
-    motion_x = 0;
-    motion_y = 0;
+    reset_keys_state();
+    reset_mouse_state();
 
     edit_macros(0);
 
