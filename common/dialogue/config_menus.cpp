@@ -57,8 +57,6 @@ int run_display_setup(const uint16_t* method) {
     return 0;
 }
 
-constexpr menu_target none = menu_target{nullptr};
-
 constexpr menu_target choices(const char* const* table) { return menu_choices(table); }
 constexpr menu_target drive_dir(int i) { return menu_data(const_cast<char**>(&cfg_index_dirs[i])); }
 constexpr void* drive_spec(int i) { return const_cast<char**>(&cfg_index_specs[i]); }
