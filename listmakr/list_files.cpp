@@ -60,6 +60,12 @@ size_t write_pos = 0;
 // The entry being built, and the composed page line.
 std::vector<char> entry_text;
 std::vector<char> line_text;
+// A page's lines for a disk file or printer, composed one behind the other
+// and written together (held_lines bytes of it): when the keyboard is due
+// to be looked at, so that what was written is what a stop would find, and
+// at the page's end.
+std::vector<char> page_text;
+size_t held_lines = 0;
 // Set when the stream failed: the listing stops and its end reports it.
 bool listing_stopped = false;
 // Bytes of the line being built that its length does not count (the
@@ -472,6 +478,8 @@ uint16_t allocate_page() {
     column_end.assign(ncols, 0);
     entry_text.assign(1024 + 4 * (static_cast<size_t>(col_width) + 8), 0);
     line_text.assign(static_cast<size_t>(out_margin) + total_width + ncols * 2 + 8, 0);
+    page_text.assign(line_text.size() * std::max<size_t>(page_lines, 1), 0);
+    held_lines = 0;
     return 0;
 }
 
@@ -612,12 +620,41 @@ void start_listing_page(const ListingKind& kind, uint16_t* page, uint16_t pos, u
     ++*page;
 }
 
+namespace {
+
+void write_held_lines() {
+    if (held_lines > 0) out_text(page_text.data(), held_lines, 0);
+    held_lines = 0;
+}
+
+// After a page line: 1 when the output stops there (listing_aborted or
+// listing_stopped set). Held lines are written before the keyboard is
+// looked at.
+uint16_t stopped_after_line(bool held) {
+    uint16_t stop = 0;
+    if (!held) {
+        stop = output_interrupted();
+    } else if (krv::output_keys_due()) {
+        write_held_lines();
+        stop = output_interrupted_now();
+    }
+    if (!stop) return 0;
+    if (output_aborted) listing_aborted = 1;
+    else listing_stopped = true;
+    return 1;
+}
+
+}  // namespace
+
 void print_page(const ListingKind& kind, uint16_t to_screen) {
     const int32_t height = static_cast<int32_t>(page_lines) - header_lines;
     std::vector<size_t> next(column_start.begin(), column_start.begin() + ncols);
     const bool framed = kind.line_begin != nullptr || kind.line_end != nullptr;
+    // Lines to a disk file or printer are held in page_text (it has room
+    // for page_lines lines of line_text's size).
+    const bool held = !framed && !to_screen;
     for (int32_t line = 0; line < height; ++line) {
-        char* const start = line_text.data();
+        char* const start = held ? page_text.data() + held_lines : line_text.data();
         char* p = framed ? start : put_blanks(start, out_margin);
         char* const body = p;
         for (uint16_t c = 0; c < ncols; ++c) {
@@ -627,7 +664,7 @@ void print_page(const ListingKind& kind, uint16_t to_screen) {
                 // The column's line ends at a line feed or at its zero (the
                 // column's end is a zero too).
                 const char* const from = page_buffer + q;
-                size_t n = std::strcspn(from, "\n");
+                size_t n = static_cast<size_t>(strchrnul(from, '\n') - from);
                 if (q + n > column_end[c]) n = column_end[c] - q;
                 std::memcpy(p, from, n);
                 p += n;
@@ -650,16 +687,13 @@ void print_page(const ListingKind& kind, uint16_t to_screen) {
             if (to_screen) {
                 out_line(start, static_cast<size_t>(p - start), to_screen);
             } else {
-                *p++ = '\n';  // line_text has room for it: one write a line
-                out_text(start, static_cast<size_t>(p - start), 0);
+                *p++ = '\n';
+                held_lines = static_cast<size_t>(p - page_text.data());
             }
         }
-        if (output_interrupted()) {
-            if (output_aborted) listing_aborted = 1;
-            else listing_stopped = true;
-            return;
-        }
+        if (stopped_after_line(held)) return;
     }
+    write_held_lines();
     if (kind.page_end != nullptr) kind.page_end(to_screen);
 }
 

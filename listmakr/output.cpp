@@ -451,7 +451,12 @@ uint16_t screen_pager(int16_t* pos, uint16_t* next_page, uint16_t at_end, uint16
 uint16_t output_interrupted() {
     // Looked at every few milliseconds, with the keyboard: a failed write
     // or a Ctrl-Break stops the output a few lines later at most.
-    if (!krv::poll_output_keys()) return 0;
+    if (!krv::output_keys_due()) return 0;
+    return output_interrupted_now();
+}
+
+uint16_t output_interrupted_now() {
+    krv::look_at_output_keys();
     if (std::ferror(krv::list_stream)) return 1;
     if (krv::break_request) {
         krv::scr_message("Abort printing (Y/N)? ",

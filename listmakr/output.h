@@ -90,6 +90,10 @@ inline constexpr uint16_t PAGE_START_MARK = 0x8000;
 // user answered Yes to "Abort printing (Y/N)? "; 0 to go on. Ctrl-S holds
 // the output until the next key.
 uint16_t output_interrupted();
+// output_interrupted's look, without asking whether it is due: for a
+// report that holds lines back and writes them when krv::output_keys_due()
+// says the keyboard is to be looked at, before it looks.
+uint16_t output_interrupted_now();
 // Set by output_interrupted when the user chose to abort.
 extern uint16_t output_aborted;
 

@@ -215,8 +215,6 @@ int on_ctrl_break() {
     return 1;
 }
 
-namespace {
-
 // Keys typed during output are queued for the prompts that follow; with
 // the queue full they are dropped, but Ctrl-C and Ctrl-S still act.
 void look_at_output_keys() {
@@ -248,10 +246,10 @@ void look_at_output_keys() {
     }
 }
 
-}  // namespace
+bool output_keys_due() { return output_paused || plat::output_poll_due(); }
 
 bool poll_output_keys() {
-    if (!output_paused && !plat::output_poll_due()) return false;
+    if (!output_keys_due()) return false;
     look_at_output_keys();
     return true;
 }

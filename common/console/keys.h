@@ -149,5 +149,10 @@ int on_ctrl_break();
 // output is paused, at once); true when it was looked at this time, so
 // that a caller can check the rest of what may stop its output then too.
 bool poll_output_keys();
+// poll_output_keys in two steps, for a caller that holds output back and
+// writes it before the keyboard is looked at: output_keys_due says whether
+// this is a time to look (it counts as the poll), look_at_output_keys looks.
+bool output_keys_due();
+void look_at_output_keys();
 
 }  // namespace krv
