@@ -367,7 +367,11 @@ void scr_make_room(int16_t n) {
 void scr_spaces(int16_t n, uint16_t to_screen) {
     if (n >= 0) {
         if (!to_screen) {
-            for (int16_t i = 0; i < n; ++i) list_write(" ", 1);
+            // A run of blanks, written a block at a time.
+            static const char blanks[] = "                                                                ";
+            constexpr int16_t block = sizeof blanks - 1;
+            for (; n > block; n = static_cast<int16_t>(n - block)) list_write(blanks, block);
+            list_write(blanks, static_cast<size_t>(n));
             return;
         }
         uint8_t saved = cur_attr;
