@@ -78,8 +78,9 @@ const char* const delimiter_close[4] = {"", ")", ">", "]"};
 // ---- Fast fixed-width formatting of the first line's fields ----
 
 char* put_text(char* p, const char* s) {
-    while (*s) *p++ = *s++;
-    return p;
+    const size_t n = std::strlen(s);
+    std::memcpy(p, s, n);
+    return p + n;
 }
 char* put_blanks(char* p, int n) {
     for (; n > 0; --n) *p++ = ' ';
@@ -88,6 +89,15 @@ char* put_blanks(char* p, int n) {
 // "%*lu": right-aligned in width places. The digits are made two at a
 // time, from the back.
 char* put_number(char* p, uint32_t v, int width) {
+    if (width == 2 && v < 100) {  // the date and time fields: no loop
+        static const char pairs[] =
+            " 0 1 2 3 4 5 6 7 8 9"
+            "10111213141516171819202122232425262728293031323334353637383940414243444546474849"
+            "50515253545556575859606162636465666768697071727374757677787980818283848586878889"
+            "90919293949596979899";
+        std::memcpy(p, pairs + 2 * v, 2);
+        return p + 2;
+    }
     static const char pairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
