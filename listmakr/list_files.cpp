@@ -560,6 +560,20 @@ uint16_t append_note(const char* text, uint16_t delimiter, uint16_t enabled, uin
         need = len + 2 + (delim ? 2 : 0);
     }
     if (width > 0) need = width + 2;
+    if (len > 0 && width <= 0 && same_line && t.length + need + 2 < t.capacity &&
+        static_cast<int32_t>(t.length - t.line_start - note_uncounted) + need <= out_width) {
+        // The usual case, a text that fits the line as it is: what the
+        // loop below would write, without its checks.
+        char* p = t.text + t.length;
+        *p++ = ' ';
+        *p++ = ' ';
+        p = put_text(p, delimiter_open[delim]);
+        std::memcpy(p, text, static_cast<size_t>(len));
+        p = put_text(p + len, delimiter_close[delim]);
+        *p = 0;
+        t.length = static_cast<size_t>(p - t.text);
+        return 0;
+    }
     uint16_t breaks = 0;
     bool new_line = !same_line;
     auto room = [&]() { return t.length + 2 < t.capacity; };
