@@ -276,6 +276,29 @@ struct KeyedAccess {
 };
 
 template <int W>
+bool words_less(const Keyed<W>& a, const Keyed<W>& b) {
+    for (int k = 0; k < W; ++k) {
+        if (a.w[k] != b.w[k]) return a.w[k] < b.w[k];
+    }
+    return false;
+}
+
+// Sorts keyed with std::sort into sorted; true when no two keys are equal.
+// Then there is only one order, and it is the one the system's quicksort
+// gives too (its last pass is an insertion sort over all elements, and its
+// range stack, the larger part pushed first, never holds more than 17
+// ranges of a 16-bit count, so it never fails).
+template <int W>
+bool sort_distinct(const std::vector<Keyed<W>>& keyed, std::vector<Keyed<W>>* sorted) {
+    *sorted = keyed;
+    std::sort(sorted->begin(), sorted->end(), words_less<W>);
+    for (size_t i = 1; i < sorted->size(); ++i) {
+        if (!words_less((*sorted)[i - 1], (*sorted)[i])) return false;
+    }
+    return true;
+}
+
+template <int W>
 bool sort_packed(uint16_t* index, uint16_t count) {
     try {
         std::vector<Keyed<W>> keyed(count);
@@ -286,7 +309,13 @@ bool sort_packed(uint16_t* index, uint16_t count) {
             std::memcpy(keyed[i].w, p.w, sizeof keyed[i].w);
             keyed[i].file = index[i];
         }
-        sort_elements(KeyedAccess<W>{keyed.data()}, count, "qsort failure");
+        // Equal keys keep the order of the system's quicksort: only then
+        // is it run.
+        std::vector<Keyed<W>> sorted;
+        if (sort_distinct(keyed, &sorted))
+            keyed.swap(sorted);
+        else
+            sort_elements(KeyedAccess<W>{keyed.data()}, count, "qsort failure");
         for (uint16_t i = 0; i < count; ++i) index[i] = keyed[i].file;
         return true;
     } catch (const std::bad_alloc&) {
