@@ -560,20 +560,6 @@ uint16_t append_note(const char* text, uint16_t delimiter, uint16_t enabled, uin
         need = len + 2 + (delim ? 2 : 0);
     }
     if (width > 0) need = width + 2;
-    if (len > 0 && width <= 0 && same_line && t.length + need + 2 < t.capacity &&
-        static_cast<int32_t>(t.length - t.line_start - note_uncounted) + need <= out_width) {
-        // The usual case, a text that fits the line as it is: what the
-        // loop below would write, without its checks.
-        char* p = t.text + t.length;
-        *p++ = ' ';
-        *p++ = ' ';
-        p = put_text(p, delimiter_open[delim]);
-        std::memcpy(p, text, static_cast<size_t>(len));
-        p = put_text(p + len, delimiter_close[delim]);
-        *p = 0;
-        t.length = static_cast<size_t>(p - t.text);
-        return 0;
-    }
     uint16_t breaks = 0;
     bool new_line = !same_line;
     auto room = [&]() { return t.length + 2 < t.capacity; };
@@ -598,6 +584,20 @@ uint16_t append_note(const char* text, uint16_t delimiter, uint16_t enabled, uin
             const int32_t excess = line_len + need - out_width;
             need -= excess;
             len = len > excess ? len - excess : 0;
+        }
+        if (len > 0 && need == len + 2 + (delim ? 2 : 0) && t.length + need + 2 < t.capacity) {
+            // The usual case: the whole (or cut) text and its delimiters
+            // are need bytes and the target has room. What the general
+            // writing below gives then, without its checks.
+            char* p = t.text + t.length;
+            *p++ = ' ';
+            *p++ = ' ';
+            p = put_text(p, delimiter_open[delim]);
+            std::memcpy(p, text, static_cast<size_t>(len));
+            p = put_text(p + len, delimiter_close[delim]);
+            *p = 0;
+            t.length = static_cast<size_t>(p - t.text);
+            return breaks;
         }
         if (need > 0) {
             // "  ", the delimiters around the text, cut to need and padded
