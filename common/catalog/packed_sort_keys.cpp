@@ -283,17 +283,28 @@ bool words_less(const Keyed<W>& a, const Keyed<W>& b) {
     return false;
 }
 
-// Sorts keyed with std::sort into sorted; true when no two keys are equal.
-// Then there is only one order, and it is the one the system's quicksort
-// gives too (its last pass is an insertion sort over all elements, and its
-// range stack, the larger part pushed first, never holds more than 17
-// ranges of a 16-bit count, so it never fails).
+// keyed[i]: the packed keys of index[i].
 template <int W>
-bool sort_distinct(const std::vector<Keyed<W>>& keyed, std::vector<Keyed<W>>* sorted) {
-    *sorted = keyed;
-    std::sort(sorted->begin(), sorted->end(), words_less<W>);
-    for (size_t i = 1; i < sorted->size(); ++i) {
-        if (!words_less((*sorted)[i - 1], (*sorted)[i])) return false;
+void pack_all(const uint16_t* index, uint16_t count, std::vector<Keyed<W>>* keyed) {
+    const Ranks ranks = make_ranks(index, count);
+    for (uint16_t i = 0; i < count; ++i) {
+        Packer p;
+        pack_keys(ranks, i, index[i], &p);
+        std::memcpy((*keyed)[i].w, p.w, sizeof (*keyed)[i].w);
+        (*keyed)[i].file = index[i];
+    }
+}
+
+// Sorts keyed with std::sort; true when no two keys are equal. Then there
+// is only one order, and it is the one the system's quicksort gives too
+// (its last pass is an insertion sort over all elements, and its range
+// stack, the larger part pushed first, never holds more than 17 ranges of
+// a 16-bit count, so it never fails).
+template <int W>
+bool sort_distinct(std::vector<Keyed<W>>* keyed) {
+    std::sort(keyed->begin(), keyed->end(), words_less<W>);
+    for (size_t i = 1; i < keyed->size(); ++i) {
+        if (!words_less((*keyed)[i - 1], (*keyed)[i])) return false;
     }
     return true;
 }
@@ -302,20 +313,13 @@ template <int W>
 bool sort_packed(uint16_t* index, uint16_t count) {
     try {
         std::vector<Keyed<W>> keyed(count);
-        const Ranks ranks = make_ranks(index, count);
-        for (uint16_t i = 0; i < count; ++i) {
-            Packer p;
-            pack_keys(ranks, i, index[i], &p);
-            std::memcpy(keyed[i].w, p.w, sizeof keyed[i].w);
-            keyed[i].file = index[i];
-        }
-        // Equal keys keep the order of the system's quicksort: only then
-        // is it run.
-        std::vector<Keyed<W>> sorted;
-        if (sort_distinct(keyed, &sorted))
-            keyed.swap(sorted);
-        else
+        pack_all(index, count, &keyed);
+        // Equal keys keep the order of the system's quicksort: it is run
+        // on the keys packed again in the order of the index.
+        if (!sort_distinct(&keyed)) {
+            pack_all(index, count, &keyed);
             sort_elements(KeyedAccess<W>{keyed.data()}, count, "qsort failure");
+        }
         for (uint16_t i = 0; i < count; ++i) index[i] = keyed[i].file;
         return true;
     } catch (const std::bad_alloc&) {
