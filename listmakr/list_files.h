@@ -1,7 +1,7 @@
 // The listing engine of LISTMAKR: list_files asks for the number of
 // columns and the destination, has the files selected and sorted, and lays
 // the subset out in newspaper columns, a page at a time, in a page buffer
-// that is written line by line when the page is full. Every entry is one
+// whose lines are composed and written out when the page is full. Every entry is one
 // line of fixed fields (name, duplicate flag, size, date, time), optional
 // volume, subdirectory and archive columns, and its comment and category,
 // which may flow onto further lines of the same column.

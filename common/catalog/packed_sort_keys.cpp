@@ -8,9 +8,10 @@
 // texts that only ever compare whole (labels, paths, notes) become their
 // rank among all such texts, names and extensions their bytes, numbers
 // themselves; a descending key is stored inverted. The words compare
-// exactly as compare_files compares the files, and the system's quicksort
-// runs on them unchanged, so that files equal under every key end in the
-// very order compare_files gives them.
+// exactly as compare_files compares the files. When no two files are equal
+// under the keys there is one order only, which std::sort finds; otherwise
+// the system's quicksort runs on them unchanged, so that files equal under
+// every key end in the very order compare_files gives them.
 //
 // Keys 10 and 11 put an archive directly before its own members when both
 // are equal, a rule about two particular files that no packed value can
