@@ -136,6 +136,13 @@ void set_index_drive(int i, char letter);
 KRV_CONFIG_FLAGS(KRV_CONFIG_DECLARE_FLAG)
 KRV_CONFIG_WORDS(KRV_CONFIG_DECLARE_WORD)
 
+// The digits of each number word's field as a constant, <variable>_digits,
+// for the menu tables (a constant expression may not compare the
+// addresses of two variables in every build, sanitizers among them).
+#define KRV_CONFIG_WORD_DIGITS(owner, name, dflt, reset, digits, choices) \
+    inline constexpr uint8_t name##_digits = digits;
+KRV_CONFIG_WORDS(KRV_CONFIG_WORD_DIGITS)
+
 // The rows as data.
 enum class Reset : uint8_t { KEEP, RESET, MAXIMA };
 struct Setting {
@@ -178,10 +185,13 @@ struct NumberField {
     const uint16_t* word;
     uint8_t digits;
 };
-inline constexpr NumberField screen_size_fields[] = {{&screen_width, 5}, {&screen_height, 5}};
+inline constexpr uint8_t screen_width_digits = 5;
+inline constexpr uint8_t screen_height_digits = 5;
+inline constexpr NumberField screen_size_fields[] = {{&screen_width, screen_width_digits},
+                                                     {&screen_height, screen_height_digits}};
 // The digits of word's menu field (its settings row, or the screen size);
 // 0 when it is no number setting.
-constexpr uint8_t setting_digits(const uint16_t* word) {
+inline uint8_t setting_digits(const uint16_t* word) {
     for (const Setting& s : config_word_settings)
         if (s.value == word) return s.digits;
     for (const NumberField& f : screen_size_fields)
