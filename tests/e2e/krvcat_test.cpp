@@ -26,6 +26,14 @@ struct Outcome {
 // krvcat build input OUT.DIR in dir, its error output caught; the address
 // space is limited (unless a sanitizer needs it whole), so a reader that
 // grows without limit fails here rather than on the machine.
+// The most a description read may take: a sanitizer's shadow memory and
+// kept allocations multiply what 65535 entries hold.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr long kMaxRssKb = 400 * 1024;
+#else
+constexpr long kMaxRssKb = 100 * 1024;
+#endif
+
 Outcome build(const TempDir& dir, const std::string& input) {
     const std::string err_file = dir / "err.txt";
     const std::string bin = std::string(KRV_BIN_DIR) + "/krvcat";
@@ -77,7 +85,7 @@ TEST(Krvcat, EndlessGarbageAndOversizedDescriptionsEndWithOneShortMessage) {
         // no longer than a screen line.
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
         EXPECT_LE(r.err.size() - r.err.rfind(": "), 80u) << r.err;
-        EXPECT_LT(r.max_rss_kb, 100 * 1024);
+        EXPECT_LT(r.max_rss_kb, kMaxRssKb);
         EXPECT_FALSE(stream_test::exists(dir / "OUT.DIR"));
     }
     for (const std::string& name : stream_test::names_in(dir.path()))
