@@ -52,7 +52,8 @@ inline void write_bench_catalog(const std::string& path) {
     for (uint16_t s = 1; s < kBenchSubdirs; ++s) {
         char name[64];
         std::snprintf(name, sizeof name, "\\PROJECTS\\GROUP%03u\\SUB%u", s / 10, s);
-        failed |= krv::write_subdir(fp, static_cast<uint16_t>(s * kBenchDisks / kBenchSubdirs), name);
+        failed |=
+            krv::write_subdir(fp, static_cast<uint16_t>(s * kBenchDisks / kBenchSubdirs), name);
     }
     for (uint32_t i = 0; i < kBenchFiles; ++i) {
         krv::FileEntry f{};
@@ -61,7 +62,8 @@ inline void write_bench_catalog(const std::string& path) {
         f.size = i * 37;
         f.date = 0x155F;
         f.time = static_cast<uint16_t>(i);
-        const uint16_t sub = static_cast<uint16_t>(static_cast<uint64_t>(i) * kBenchSubdirs / kBenchFiles);
+        const uint16_t sub =
+            static_cast<uint16_t>(static_cast<uint64_t>(i) * kBenchSubdirs / kBenchFiles);
         f.disk = static_cast<uint16_t>(sub * kBenchDisks / kBenchSubdirs);
         f.dir = sub;
         char comment[64], category[32];
@@ -78,17 +80,18 @@ inline void write_bench_catalog(const std::string& path) {
 // straight in their volume's folder). Aborts when a file cannot be made.
 inline void write_bench_tree(const std::string& root) {
     for (uint32_t i = 0; i < kBenchFiles; ++i) {
-        const uint16_t sub = static_cast<uint16_t>(static_cast<uint64_t>(i) * kBenchSubdirs / kBenchFiles);
+        const uint16_t sub =
+            static_cast<uint16_t>(static_cast<uint64_t>(i) * kBenchSubdirs / kBenchFiles);
         char path[160];
-        if (sub == 0)
-            std::snprintf(path, sizeof path, "%s/VOLUME_0000", root.c_str());
+        if (sub == 0) std::snprintf(path, sizeof path, "%s/VOLUME_0000", root.c_str());
         else
-            std::snprintf(path, sizeof path, "%s/VOLUME_%04u/PROJECTS/GROUP%03u/SUB%u", root.c_str(),
-                          static_cast<unsigned>(sub * kBenchDisks / kBenchSubdirs), sub / 10u,
-                          static_cast<unsigned>(sub));
+            std::snprintf(path, sizeof path, "%s/VOLUME_%04u/PROJECTS/GROUP%03u/SUB%u",
+                          root.c_str(), static_cast<unsigned>(sub * kBenchDisks / kBenchSubdirs),
+                          sub / 10u, static_cast<unsigned>(sub));
         std::filesystem::create_directories(path);
         char file[200];
-        std::snprintf(file, sizeof file, "%s/F%07u.%s", path, kBenchFiles - i, i % 5 ? "DOC" : "TXT");
+        std::snprintf(file, sizeof file, "%s/F%07u.%s", path, kBenchFiles - i,
+                      i % 5 ? "DOC" : "TXT");
         FILE* fp = std::fopen(file, "wb");
         if (!fp || std::fclose(fp) != 0) std::abort();
     }

@@ -24,8 +24,8 @@
 #include "best_time.h"
 #include "catalog/catalog.h"
 #include "config/config_file.h"
-#include "platform/memory.h"
 #include "dialogue/catalog_setup.h"
+#include "platform/memory.h"
 #include "platform/testing.h"
 
 namespace {
@@ -124,12 +124,13 @@ int main(int argc, char** argv) {
     }
     struct stat st;
     stat(path.c_str(), &st);
-    std::printf("\nLoading %u files (%.2f MB) in a fresh process / reading the file into fresh"
-                " memory\n(malloc and one read, a fresh process too; best of %d rounds each):\n"
-                "  load %8.3f ms  read %8.3f ms  ratio %.2f (goal <= 1.5)\n"
-                "  the same read into one of the platform's large blocks   %8.3f ms\n",
-                static_cast<unsigned>(kBenchFiles), static_cast<double>(st.st_size) / 1e6, kRounds,
-                load * 1e3, raw * 1e3, load / raw, large * 1e3);
+    std::printf(
+        "\nLoading %u files (%.2f MB) in a fresh process / reading the file into fresh"
+        " memory\n(malloc and one read, a fresh process too; best of %d rounds each):\n"
+        "  load %8.3f ms  read %8.3f ms  ratio %.2f (goal <= 1.5)\n"
+        "  the same read into one of the platform's large blocks   %8.3f ms\n",
+        static_cast<unsigned>(kBenchFiles), static_cast<double>(st.st_size) / 1e6, kRounds,
+        load * 1e3, raw * 1e3, load / raw, large * 1e3);
     std::remove(path.c_str());
     return 0;
 }

@@ -148,7 +148,8 @@ double run_once(const std::vector<std::string>& args) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, out_path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 1, out_path().c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int r = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
@@ -172,8 +173,8 @@ std::string output_of(const std::vector<std::string>& args) {
 }
 
 // The best times of the two, run in turns; false when one failed.
-bool best_in_turns(const std::vector<std::string>& a, const std::vector<std::string>& b,
-                   double* ta, double* tb) {
+bool best_in_turns(const std::vector<std::string>& a, const std::vector<std::string>& b, double* ta,
+                   double* tb) {
     *ta = *tb = 1e9;
     for (int i = 0; i < kRuns; ++i) {
         const double x = run_once(a), y = run_once(b);
@@ -198,18 +199,28 @@ std::vector<Case> cases(const std::string& find, const std::string& plocate,
     const std::string cat = catalog_path();
     if (!plocate.empty())
         return {
-            {"count of *.TXT", {find, "-c", cat, "--count", "*.TXT"},
-             {plocate, "-d", db, "-c", "-i", "-b", "*.TXT"}, true},
-            {"count of --text 7A", {find, "-c", cat, "--count", "--text", "7A"},
-             {plocate, "-d", db, "-c", "-i", "-b", "7A"}, true},
-            {"listing of *.TXT", {find, "-c", cat, "*.TXT"},
-             {plocate, "-d", db, "-i", "-b", "*.TXT"}, false},
+            {"count of *.TXT",
+             {find, "-c", cat, "--count", "*.TXT"},
+             {plocate, "-d", db, "-c", "-i", "-b", "*.TXT"},
+             true},
+            {"count of --text 7A",
+             {find, "-c", cat, "--count", "--text", "7A"},
+             {plocate, "-d", db, "-c", "-i", "-b", "7A"},
+             true},
+            {"listing of *.TXT",
+             {find, "-c", cat, "*.TXT"},
+             {plocate, "-d", db, "-i", "-b", "*.TXT"},
+             false},
         };
     return {
-        {"count of *.TXT", {find, "-c", cat, "--count", "*.TXT"},
-         {"grep", "-c", ",TXT,", text_path()}, true},
-        {"count of --text 7A", {find, "-c", cat, "--count", "--text", "7A"},
-         {"grep", "-c", "-i", "7a", text_path()}, false},
+        {"count of *.TXT",
+         {find, "-c", cat, "--count", "*.TXT"},
+         {"grep", "-c", ",TXT,", text_path()},
+         true},
+        {"count of --text 7A",
+         {find, "-c", cat, "--count", "--text", "7A"},
+         {"grep", "-c", "-i", "7a", text_path()},
+         false},
         {"listing of *.TXT", {find, "-c", cat, "*.TXT"}, {"grep", ",TXT,", text_path()}, false},
     };
 }

@@ -19,18 +19,18 @@
 #include <cstring>
 #include <string>
 
-#include "file_selection.h"
-#include "list_files.h"
-#include "output.h"
-#include "printer_def.h"
-#include "reports.h"
-#include "sort_keys.h"
 #include "catalog/catalog.h"
 #include "config/config_file.h"
 #include "config/config_record.h"
 #include "console/keys.h"
 #include "console/screen.h"
+#include "file_selection.h"
+#include "list_files.h"
+#include "output.h"
 #include "platform/testing.h"
+#include "printer_def.h"
+#include "reports.h"
+#include "sort_keys.h"
 
 namespace {
 
@@ -116,7 +116,8 @@ void list_all() {
     krv::list_stream = fp;
     out_dest = 'D';
     print_headers = 1;
-    page_lines = static_cast<uint16_t>(krv::cfg_paper_length - krv::cfg_top_margin - krv::cfg_bottom_margin);
+    page_lines =
+        static_cast<uint16_t>(krv::cfg_paper_length - krv::cfg_top_margin - krv::cfg_bottom_margin);
     out_margin = 0;
     out_width = krv::cfg_paper_width;
     ncols = 1;
@@ -138,10 +139,10 @@ void format_lines() {
     char line[160];
     for (uint32_t i = 0; i < listing_lines; ++i) {
         const krv::FileEntry& f = krv::file_table[i % kFiles];
-        const int n = std::snprintf(line, sizeof line, "%-9s%-3s%8lu  %2u/%2u/%2u  %2u:%02u:%02u  %-11s %s\n",
-                                    f.name, f.ext, static_cast<unsigned long>(f.size), 5u, 31u, 90u,
-                                    i % 24, i % 60, i % 60, krv::disk_table[krv::file_disk(f)].label,
-                                    krv::subdir_names[f.dir]);
+        const int n = std::snprintf(
+            line, sizeof line, "%-9s%-3s%8lu  %2u/%2u/%2u  %2u:%02u:%02u  %-11s %s\n", f.name,
+            f.ext, static_cast<unsigned long>(f.size), 5u, 31u, 90u, i % 24, i % 60, i % 60,
+            krv::disk_table[krv::file_disk(f)].label, krv::subdir_names[f.dir]);
         std::fwrite(line, 1, static_cast<size_t>(n), fp);
     }
     std::fclose(fp);
@@ -183,11 +184,12 @@ int main(int argc, char** argv) {
     prepare();
     const double listing = best_time(list_all, 7);
     const double baseline = best_time(format_lines, 7);
-    std::printf("\nSelecting, sorting (keys 3, 5, 1) and listing %u files (%u lines) / formatting"
-                " as many lines with snprintf (best of 7 runs each):\n"
-                "  listing %8.3f ms  snprintf %8.3f ms  ratio %.2f (goal <= 4)\n",
-                static_cast<unsigned>(kFiles), static_cast<unsigned>(listing_lines), listing * 1e3,
-                baseline * 1e3, listing / baseline);
+    std::printf(
+        "\nSelecting, sorting (keys 3, 5, 1) and listing %u files (%u lines) / formatting"
+        " as many lines with snprintf (best of 7 runs each):\n"
+        "  listing %8.3f ms  snprintf %8.3f ms  ratio %.2f (goal <= 4)\n",
+        static_cast<unsigned>(kFiles), static_cast<unsigned>(listing_lines), listing * 1e3,
+        baseline * 1e3, listing / baseline);
     std::remove(listing_path().c_str());
     std::remove(baseline_path().c_str());
     return 0;

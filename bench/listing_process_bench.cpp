@@ -45,9 +45,10 @@ const char* const kPrinterDef =
 double run_listing(const Folder& dir) {
     std::remove((dir / "LIST.TXT").c_str());
     e2e::Pty t;
-    if (!t.start({std::string(KRV_BIN_DIR) + "/listmakr", "*", "CAT.DIR"},
-                 {"KRVICNF=" + (dir / "BENCH.CNF"), "KRVIDIR", "KRVPRINT=" + (dir / "KRVPRINT.DEF")},
-                 dir.path, 24, 80))
+    if (!t.start(
+            {std::string(KRV_BIN_DIR) + "/listmakr", "*", "CAT.DIR"},
+            {"KRVICNF=" + (dir / "BENCH.CNF"), "KRVIDIR", "KRVPRINT=" + (dir / "KRVPRINT.DEF")},
+            dir.path, 24, 80))
         return -1;
     const std::vector<std::pair<const char*, std::string>> dialogue = {
         {"Listmakr Main Menu", "m"},
@@ -112,12 +113,12 @@ int main(int argc, char** argv) {
         one_write = std::min(one_write, run_one_write(bytes, dir / "WRITE.TXT"));
     }
     size_t lines = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-    std::printf("\nLISTMAKR listing %u files (keys 3, 5, 1; one column; %zu lines, %.2f MB) to a"
-                " disk file,\nfrom the last answer to the menu (best of %d rounds each):\n"
-                "  listing %8.3f ms  cat %8.3f ms  ratio %.2f (goal <= 3)\n"
-                "  one write of the same bytes %8.3f ms  ratio %.2f\n",
-                static_cast<unsigned>(kBenchFiles), lines, static_cast<double>(bytes.size()) / 1e6,
-                kRounds, listing * 1e3, cat * 1e3, listing / cat, one_write * 1e3,
-                listing / one_write);
+    std::printf(
+        "\nLISTMAKR listing %u files (keys 3, 5, 1; one column; %zu lines, %.2f MB) to a"
+        " disk file,\nfrom the last answer to the menu (best of %d rounds each):\n"
+        "  listing %8.3f ms  cat %8.3f ms  ratio %.2f (goal <= 3)\n"
+        "  one write of the same bytes %8.3f ms  ratio %.2f\n",
+        static_cast<unsigned>(kBenchFiles), lines, static_cast<double>(bytes.size()) / 1e6, kRounds,
+        listing * 1e3, cat * 1e3, listing / cat, one_write * 1e3, listing / one_write);
     return 0;
 }

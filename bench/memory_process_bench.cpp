@@ -21,7 +21,7 @@ constexpr double kMB = 1024.0 * 1024.0;
 constexpr double kGoalAbove = 4 * kMB;
 
 struct Memory {
-    double peak = -1, now = -1;  // bytes
+    double peak = -1, now = -1;   // bytes
     double anon = -1, file = -1;  // of now: the program's own memory, and mapped files'
 };
 
@@ -67,13 +67,13 @@ int main() {
         return 1;
     }
     const double file = static_cast<double>(file_size(dir / "CAT.DIR"));
-    std::printf("\nLISTMAKR with %u files loaded from a %.2f MB catalog, at its main menu:\n"
-                "  peak resident %6.2f MB  file + 4 MB %6.2f MB  ratio %.2f (goal <= 1)\n"
-                "  resident now  %6.2f MB (its own %.2f MB, mapped files %.2f MB);\n"
-                "  with a catalog of no files: peak %.2f MB, now %.2f MB (its own %.2f MB)\n",
-                static_cast<unsigned>(kBenchFiles), file / kMB, loaded.peak / kMB,
-                (file + kGoalAbove) / kMB, loaded.peak / (file + kGoalAbove), loaded.now / kMB,
-                loaded.anon / kMB, loaded.file / kMB, empty.peak / kMB, empty.now / kMB,
-                empty.anon / kMB);
+    std::printf(
+        "\nLISTMAKR with %u files loaded from a %.2f MB catalog, at its main menu:\n"
+        "  peak resident %6.2f MB  file + 4 MB %6.2f MB  ratio %.2f (goal <= 1)\n"
+        "  resident now  %6.2f MB (its own %.2f MB, mapped files %.2f MB);\n"
+        "  with a catalog of no files: peak %.2f MB, now %.2f MB (its own %.2f MB)\n",
+        static_cast<unsigned>(kBenchFiles), file / kMB, loaded.peak / kMB,
+        (file + kGoalAbove) / kMB, loaded.peak / (file + kGoalAbove), loaded.now / kMB,
+        loaded.anon / kMB, loaded.file / kMB, empty.peak / kMB, empty.now / kMB, empty.anon / kMB);
     return 0;
 }

@@ -71,8 +71,10 @@ void BM_MainMenuDownKey(benchmark::State& state) {
     state.counters["move_bytes"] = static_cast<double>(move);
     state.counters["full_redraw_bytes"] = static_cast<double>(full);
     state.counters["ratio"] = full ? static_cast<double>(move) / static_cast<double>(full) : 0;
-    std::printf("main menu, VGA: Down key %zu bytes, full redraw %zu bytes, ratio %.3f (goal: move <= 100 bytes)\n",
-                move, full, full ? static_cast<double>(move) / static_cast<double>(full) : 0.0);
+    std::printf(
+        "main menu, VGA: Down key %zu bytes, full redraw %zu bytes, ratio %.3f (goal: move <= 100 "
+        "bytes)\n",
+        move, full, full ? static_cast<double>(move) / static_cast<double>(full) : 0.0);
 }
 BENCHMARK(BM_MainMenuDownKey)->Iterations(50);
 

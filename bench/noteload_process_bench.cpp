@@ -104,13 +104,13 @@ int main(int argc, char** argv) {
         other_import = std::min(other_import, other_took);
         cat = std::min(cat, run_cat(dir / "NOTES.TXT", dir / "CAT.TXT"));
     }
-    std::printf("\nNOTELOAD importing %zu lines (%.2f MB) into %u files, replacing their texts,\n"
-                "from the last answer to the next question / cat of the comment file (best of %d"
-                " rounds each):\n"
-                "  import %8.3f ms  cat %8.3f ms  ratio %.2f (goal <= %.1f)\n",
-                lines, static_cast<double>(file_size(dir / "NOTES.TXT")) / 1e6,
-                static_cast<unsigned>(kBenchFiles), kRounds, import * 1e3, cat * 1e3, import / cat,
-                kGoal);
+    std::printf(
+        "\nNOTELOAD importing %zu lines (%.2f MB) into %u files, replacing their texts,\n"
+        "from the last answer to the next question / cat of the comment file (best of %d"
+        " rounds each):\n"
+        "  import %8.3f ms  cat %8.3f ms  ratio %.2f (goal <= %.1f)\n",
+        lines, static_cast<double>(file_size(dir / "NOTES.TXT")) / 1e6,
+        static_cast<unsigned>(kBenchFiles), kRounds, import * 1e3, cat * 1e3, import / cat, kGoal);
     if (!other.empty())
         std::printf("  %s %8.3f ms  ratio %.2f\n  this one / that one %.2f (goal <= 0.5)\n",
                     other.c_str(), other_import * 1e3, other_import / cat, import / other_import);

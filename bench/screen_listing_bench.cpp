@@ -25,12 +25,12 @@
 #include <vector>
 
 #include "best_time.h"
-#include "list_files.h"
 #include "catalog/catalog.h"
 #include "config/config_file.h"
 #include "config/config_record.h"
 #include "console/screen.h"
 #include "dialogue/catalog_setup.h"
+#include "list_files.h"
 #include "platform/testing.h"
 #include "pty.h"
 
@@ -141,11 +141,12 @@ int main() {
     const size_t dos_every = every_line_bytes(krv::METHOD_DOS);
     const size_t vga_every = every_line_bytes(krv::METHOD_VGA);
     auto ratio = [](size_t a, size_t b) { return static_cast<double>(a) / static_cast<double>(b); };
-    std::printf("\nLISTMAKR screen listing of the sample catalog (one column, unsorted, 80x25),"
-                " bytes sent to the terminal:\n"
-                "  program (largest of %d rounds)  VGA %7zu  method 0 %7zu  ratio %.2f (goal <= 2)\n"
-                "  painted after every line       VGA %7zu  method 0 %7zu  ratio %.2f (goal <= 2)\n",
-                kRounds, vga_bytes, dos_bytes, ratio(vga_bytes, dos_bytes), vga_every, dos_every,
-                ratio(vga_every, dos_every));
+    std::printf(
+        "\nLISTMAKR screen listing of the sample catalog (one column, unsorted, 80x25),"
+        " bytes sent to the terminal:\n"
+        "  program (largest of %d rounds)  VGA %7zu  method 0 %7zu  ratio %.2f (goal <= 2)\n"
+        "  painted after every line       VGA %7zu  method 0 %7zu  ratio %.2f (goal <= 2)\n",
+        kRounds, vga_bytes, dos_bytes, ratio(vga_bytes, dos_bytes), vga_every, dos_every,
+        ratio(vga_every, dos_every));
     return 0;
 }

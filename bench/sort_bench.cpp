@@ -60,7 +60,9 @@ void BM_Sort(benchmark::State& state) {
 }
 
 BENCHMARK_TEMPLATE(BM_Sort, run_qsort)->DenseRange(kRandom, kEqual)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Sort, run_std_sort)->DenseRange(kRandom, kEqual)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Sort, run_std_sort)
+    ->DenseRange(kRandom, kEqual)
+    ->Unit(benchmark::kMillisecond);
 
 // Best of several runs of one sort on fresh copies of the input, in seconds.
 double best_time(void (*sort)(std::vector<uint16_t>&), const std::vector<uint16_t>& input) {

@@ -49,10 +49,10 @@ inline std::string make_catalog(const std::string& path, uint32_t entries, uint1
     };
     for (uint16_t d = 0; d < disks; ++d) {
         for (uint16_t s = 0; s <= subdirs_per_disk; ++s) {  // s 0: the root
-            const uint16_t dir = s == 0 ? 0 : static_cast<uint16_t>(1 + d * subdirs_per_disk + s - 1);
+            const uint16_t dir =
+                s == 0 ? 0 : static_cast<uint16_t>(1 + d * subdirs_per_disk + s - 1);
             uint32_t n = per_run;
-            if (d == disks - 1 && s == 0)
-                n += entries - per_run * disks * (subdirs_per_disk + 1u);
+            if (d == disks - 1 && s == 0) n += entries - per_run * disks * (subdirs_per_disk + 1u);
             for (uint32_t i = 0; i < n; ++i) {
                 krv::FileEntry f{};
                 f.disk = d;
@@ -85,4 +85,3 @@ inline std::string make_catalog(const std::string& path, uint32_t entries, uint1
     if (written != entries) std::abort();
     return path;
 }
-

@@ -117,8 +117,7 @@ void run_joiner() {
     FILE* out = open_out(inputs().out1);
     krv::DbReader r0(fp[0]), r1(fp[1]);
     joiner::Input in[2] = {{&r0, {}}, {&r1, {}}};
-    if (r0.read_header(&in[0].h) || r1.read_header(&in[1].h) ||
-        !joiner::sums_fit(in[0].h, in[1].h))
+    if (r0.read_header(&in[0].h) || r1.read_header(&in[1].h) || !joiner::sums_fit(in[0].h, in[1].h))
         std::abort();
     const uint16_t n = static_cast<uint16_t>(in[0].h.n_disks + in[1].h.n_disks);
     std::vector<joiner::Label> labels(n);
@@ -169,9 +168,10 @@ int main(int argc, char** argv) {
     } rows[] = {{"STUBFILL copy_with_id_entries", best_time(run_stubfill, 9), plain},
                 {"HALVER split_database, two outputs", best_time(run_halver, 9), plain},
                 {"JOINER merge of 32768 + 32767", best_time(run_joiner, 9), plain_two}};
-    std::printf("\nCopy routines on %u file entries / plain buffered copy of the same bytes"
-                " (best of 9 runs each):\n",
-                static_cast<unsigned>(kEntries));
+    std::printf(
+        "\nCopy routines on %u file entries / plain buffered copy of the same bytes"
+        " (best of 9 runs each):\n",
+        static_cast<unsigned>(kEntries));
     for (const Row& r : rows)
         std::printf("  %-36s %8.3f ms  plain %8.3f ms  ratio %.2f (goal <= 2)\n", r.name,
                     r.routine * 1e3, r.baseline * 1e3, r.routine / r.baseline);

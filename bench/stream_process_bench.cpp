@@ -163,16 +163,18 @@ int main(int argc, char** argv) {
     // two together), the merged file about as large as both inputs.
     const size_t whole = file_size(dir / "WHOLE.DIR");
     if (file_size(dir / "ID-ADDED.DIR") != whole || file_size(dir / "HALF1.DIR") < whole / 3 ||
-        file_size(dir / "HALF2.DIR") < whole / 3 || file_size(dir / "JOINED.DIR") < whole / 10 * 9) {
+        file_size(dir / "HALF2.DIR") < whole / 3 ||
+        file_size(dir / "JOINED.DIR") < whole / 10 * 9) {
         std::printf("an output is not what it must be: %zu, %zu + %zu, %zu of %zu\n",
                     file_size(dir / "ID-ADDED.DIR"), file_size(dir / "HALF1.DIR"),
                     file_size(dir / "HALF2.DIR"), file_size(dir / "JOINED.DIR"), whole);
         return 1;
     }
-    std::printf("\nThe stream utilities as programs on %.2f MB catalogs of 65535 entries, into"
-                " fresh files,\nagainst a copy of the same bytes made as safe, and against cp"
-                " (best of %d rounds each):\n",
-                static_cast<double>(whole) / 1e6, kRounds);
+    std::printf(
+        "\nThe stream utilities as programs on %.2f MB catalogs of 65535 entries, into"
+        " fresh files,\nagainst a copy of the same bytes made as safe, and against cp"
+        " (best of %d rounds each):\n",
+        static_cast<double>(whole) / 1e6, kRounds);
     const struct {
         const char* what;
         double took, copy, cp;
@@ -180,9 +182,10 @@ int main(int argc, char** argv) {
                 {"HALVER, W to end, two outputs", halver, copy, cp},
                 {"JOINER, answer to end", joiner, copy_both, cp_both}};
     for (const auto& r : rows)
-        std::printf("  %-30s %8.3f ms  copy %8.3f ms  ratio %.2f (goal <= %.1f)\n"
-                    "  %-30s %11s  cp   %8.3f ms  ratio %.2f\n",
-                    r.what, r.took * 1e3, r.copy * 1e3, r.took / r.copy, kGoal, "", "",
-                    r.cp * 1e3, r.took / r.cp);
+        std::printf(
+            "  %-30s %8.3f ms  copy %8.3f ms  ratio %.2f (goal <= %.1f)\n"
+            "  %-30s %11s  cp   %8.3f ms  ratio %.2f\n",
+            r.what, r.took * 1e3, r.copy * 1e3, r.took / r.copy, kGoal, "", "", r.cp * 1e3,
+            r.took / r.cp);
     return 0;
 }

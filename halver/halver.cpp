@@ -70,9 +70,7 @@ std::string with_parts(const char* from, const char* base, const char* ext, bool
     return name;
 }
 
-void set_name(char* dest, const char* text) {
-    snprintf(dest, FILE_NAME_MAX + 1, "%s", text);
-}
+void set_name(char* dest, const char* text) { snprintf(dest, FILE_NAME_MAX + 1, "%s", text); }
 
 void complete_into(char* dest, const char* text) {
     char* made = complete_name(text, dest, "", 0, 0);
@@ -198,8 +196,7 @@ int run(int argc, char** argv) {
         scr_clear();
         for (std::optional<plat::SafeWrite>& o : out_file)
             place_output_file(*o, out_name[&o - out_file], ERROR_FLAGS);
-        scr_message("\nAborting, zero-byte output files have already been created\n",
-                    ERROR_FLAGS);
+        scr_message("\nAborting, zero-byte output files have already been created\n", ERROR_FLAGS);
         leave(1);
     }
 
@@ -207,23 +204,18 @@ int run(int argc, char** argv) {
     scr_puts("\nWriting...");
     scr_set_cursor();
     switch (split_database(*reader, h, vol_table, half_mark, out)) {
-        case SplitResult::ok:
-            break;
-        case SplitResult::read_error:
-            fail("\nError reading input file\n");
-        case SplitResult::write_error:
-            fail("\nError writing output file\n");
+        case SplitResult::ok: break;
+        case SplitResult::read_error: fail("\nError reading input file\n");
+        case SplitResult::write_error: fail("\nError writing output file\n");
         case SplitResult::seek_error:
             scr_message("\nError positioning to patch number of files\n", ERROR_FLAGS);
             fail("\nError writing output file\n");
-        case SplitResult::no_memory:
-            fail("Not enough memory\n");
+        case SplitResult::no_memory: fail("Not enough memory\n");
     }
     int status = 0;
     for (std::optional<plat::SafeWrite>& o : out_file) {
         switch (place_output_file(*o, out_name[&o - out_file], ERROR_FLAGS)) {
-            case OutputEnd::placed:
-                break;
+            case OutputEnd::placed: break;
             case OutputEnd::write_error:
                 scr_message("\nError writing output file\n", ERROR_FLAGS);
                 status = 1;
@@ -232,9 +224,7 @@ int run(int argc, char** argv) {
                 scr_message("\nError closing output file\n", ERROR_FLAGS);
                 status = 1;
                 break;
-            case OutputEnd::not_placed:
-                status = 1;
-                break;
+            case OutputEnd::not_placed: status = 1; break;
         }
     }
     delete reader;

@@ -15,11 +15,11 @@
 namespace halver {
 
 // ---- Program-wide state ----
-extern uint16_t n_volumes;           // disks of the input
-extern krv::DiskEntry* vol_table;    // the volume entries as read
-extern uint16_t* display_order;      // volume index per screen position
-extern uint16_t* half_mark;          // per volume: 0 first output, 1 second
-extern uint16_t sort_option;         // key of display_order, 0-3
+extern uint16_t n_volumes;         // disks of the input
+extern krv::DiskEntry* vol_table;  // the volume entries as read
+extern uint16_t* display_order;    // volume index per screen position
+extern uint16_t* half_mark;        // per volume: 0 first output, 1 second
+extern uint16_t sort_option;       // key of display_order, 0-3
 
 // ---- The copy ----
 

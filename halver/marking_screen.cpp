@@ -60,16 +60,15 @@ int16_t compare_volumes(const uint16_t* x, const uint16_t* y) {
             if (na != nb) return na < nb ? -1 : 1;
             break;
         }
-        default:
-            break;
+        default: break;
     }
     return by_label(a, b);
 }
 
 // The screen in cells: K columns of L rows, M = K * L volumes from first.
 struct Screen {
-    int cols;   // K
-    int rows;   // L
+    int cols;  // K
+    int rows;  // L
     uint32_t first = 0;
     int c = 0;  // cursor column
     int r = 0;  // cursor row
@@ -165,33 +164,15 @@ MarkResult mark_volumes() {
         scr_goto(static_cast<int16_t>(CELL_WIDTH * s.c), static_cast<int16_t>(s.r));
         const uint16_t key = get_key();
         switch (key) {
-            case KEY_HOME:
-                s.c = s.r = 0;
-                break;
-            case KEY_UP:
-                s.r = s.r > 0 ? s.r - 1 : s.lowest_row(s.c);
-                break;
-            case KEY_DOWN:
-                s.r = s.valid(s.c, s.r + 1) ? s.r + 1 : 0;
-                break;
-            case KEY_LEFT:
-                s.c = s.c > 0 ? s.c - 1 : s.rightmost_col(s.r);
-                break;
-            case KEY_RIGHT:
-                s.c = s.valid(s.c + 1, s.r) ? s.c + 1 : 0;
-                break;
-            case KEY_END:
-                s.r = s.lowest_row(s.c);
-                break;
-            case KEY_CTRL_LEFT:
-                s.c = 0;
-                break;
-            case KEY_CTRL_RIGHT:
-                s.c = s.rightmost_col(s.r);
-                break;
-            case KEY_CTRL_END:
-                s.to_last_cell();
-                break;
+            case KEY_HOME: s.c = s.r = 0; break;
+            case KEY_UP: s.r = s.r > 0 ? s.r - 1 : s.lowest_row(s.c); break;
+            case KEY_DOWN: s.r = s.valid(s.c, s.r + 1) ? s.r + 1 : 0; break;
+            case KEY_LEFT: s.c = s.c > 0 ? s.c - 1 : s.rightmost_col(s.r); break;
+            case KEY_RIGHT: s.c = s.valid(s.c + 1, s.r) ? s.c + 1 : 0; break;
+            case KEY_END: s.r = s.lowest_row(s.c); break;
+            case KEY_CTRL_LEFT: s.c = 0; break;
+            case KEY_CTRL_RIGHT: s.c = s.rightmost_col(s.r); break;
+            case KEY_CTRL_END: s.to_last_cell(); break;
             case KEY_PGUP:
                 if (s.first >= s.per_screen()) {
                     s.first -= s.per_screen();
@@ -220,17 +201,12 @@ MarkResult mark_volumes() {
                 }
                 break;
             case 'S':
-            case 's':
-                s.sort_dialogue();
-                break;
+            case 's': s.sort_dialogue(); break;
             case 'A':
-            case 'a':
-                return MarkResult::abort;
+            case 'a': return MarkResult::abort;
             case 'W':
-            case 'w':
-                return MarkResult::write;
-            default:
-                break;
+            case 'w': return MarkResult::write;
+            default: break;
         }
     }
 }

@@ -37,7 +37,7 @@ struct Split {
     uint16_t out_disks[2] = {0, 0};
     uint16_t out_subdirs[2] = {1, 1};
     uint16_t out_files[2] = {0, 0};
-    uint16_t* subdir_disk = nullptr;  // disk index of every subdirectory
+    uint16_t* subdir_disk = nullptr;       // disk index of every subdirectory
     unsigned char* member_bits = nullptr;  // one bit per file entry: an archive member
     char path[DB_TEXT_MAX + 1];
 

@@ -144,10 +144,8 @@ void place_volume(Volume* v, uint16_t k, size_t sub_base, size_t file_base) {
     for (Entry& e : v->files) {
         bool member = krv::is_member(e.f);
         e.f.disk = static_cast<uint16_t>((member ? krv::DB_MEMBER_BIT : 0) | k);
-        if (member)
-            e.f.dir = static_cast<uint16_t>(file_base + e.f.dir);
-        else if (e.f.dir > 0)
-            e.f.dir = static_cast<uint16_t>(sub_base + e.f.dir - 1);
+        if (member) e.f.dir = static_cast<uint16_t>(file_base + e.f.dir);
+        else if (e.f.dir > 0) e.f.dir = static_cast<uint16_t>(sub_base + e.f.dir - 1);
     }
 }
 
@@ -199,8 +197,8 @@ int replace_volume(CatalogImage* cat, uint16_t k, Volume v, std::string* why) {
     for (size_t i = 0; i < cat->files.size(); ++i) {
         if (file_map[i] == kGone) continue;
         const krv::FileEntry& f = cat->files[i].f;
-        bool lost = krv::is_member(f) ? file_map[f.dir] == kGone
-                                      : (f.dir > 0 && sub_map[f.dir] == kGone);
+        bool lost =
+            krv::is_member(f) ? file_map[f.dir] == kGone : (f.dir > 0 && sub_map[f.dir] == kGone);
         if (lost) {
             *why = "file entry " + std::to_string(i + 1) + " (" + entry_name(f) +
                    ") of another disk lies in a subdirectory of the disk replaced";
@@ -243,10 +241,9 @@ int replace_volume(CatalogImage* cat, uint16_t k, Volume v, std::string* why) {
 }
 
 int write_catalog_image(FILE* fp, const CatalogImage& cat) {
-    if (krv::write_db_header(fp, krv::version_table[0].version,
-                             static_cast<uint16_t>(cat.disks.size()),
-                             static_cast<uint16_t>(cat.subdirs.size()),
-                             static_cast<uint16_t>(cat.files.size())))
+    if (krv::write_db_header(
+            fp, krv::version_table[0].version, static_cast<uint16_t>(cat.disks.size()),
+            static_cast<uint16_t>(cat.subdirs.size()), static_cast<uint16_t>(cat.files.size())))
         return 1;
     for (const krv::DiskEntry& d : cat.disks)
         if (krv::write_disk(fp, d)) return 1;

@@ -243,10 +243,10 @@ std::string padded_label(const std::string& utf8) {
 }
 
 struct Job {
-    std::string given;    // DIRECTORY as typed
-    std::string root;     // its absolute path
-    std::string label;    // 11 characters
-    int replaces = -1;    // disk index it replaces, or -1: appended
+    std::string given;  // DIRECTORY as typed
+    std::string root;   // its absolute path
+    std::string label;  // 11 characters
+    int replaces = -1;  // disk index it replaces, or -1: appended
 };
 
 // A label for a message: without its padding, in UTF-8.
@@ -351,12 +351,11 @@ int load_catalog(const std::string& path, const std::string& given, CatalogImage
 std::string save_failure(const plat::SafeWrite& out, const std::string& given) {
     using Failure = plat::SafeWrite::Failure;
     switch (out.failure()) {
-        case Failure::not_regular:
-            return given + " is not a regular file";
-        case Failure::write_protected:
-            return given + " is write-protected (nothing changed)";
+        case Failure::not_regular: return given + " is not a regular file";
+        case Failure::write_protected: return given + " is write-protected (nothing changed)";
         case Failure::foreign_link:
-            return given + " is a link that another user made in a shared directory (nothing changed)";
+            return given +
+                   " is a link that another user made in a shared directory (nothing changed)";
         case Failure::backup_not_regular:
             return with_extension(given, ".BAK") +
                    " is not a regular file; the old catalog cannot be kept as its backup";
@@ -375,8 +374,7 @@ std::string save_failure(const plat::SafeWrite& out, const std::string& given) {
         case Failure::replace:
             return "cannot put the new catalog in place of " + given + ": " + out.reason() +
                    " (nothing changed)";
-        default:
-            return "error writing " + given + ": " + out.reason() + " (nothing changed)";
+        default: return "error writing " + given + ": " + out.reason() + " (nothing changed)";
     }
 }
 
@@ -413,15 +411,14 @@ void summary(const Job& j, const WalkCounts& c) {
     note(c.unreadable, "unreadable directories");
     if (!left.empty()) line += "; left out: " + left;
     if (c.lossy)
-        line += "; " + std::to_string(c.lossy) +
-                (c.lossy == 1 ? " name has" : " names have") +
+        line += "; " + std::to_string(c.lossy) + (c.lossy == 1 ? " name has" : " names have") +
                 " characters code page 437 lacks (dropped from 8.3 names, \"?\" in paths)";
     say("%s", line.c_str());
 }
 
 WalkCounts difference(const WalkCounts& a, const WalkCounts& b) {
-    return WalkCounts{a.files - b.files,   a.dirs - b.dirs,     a.members - b.members,
-                      a.links - b.links,   a.others - b.others, a.mounts - b.mounts,
+    return WalkCounts{a.files - b.files,           a.dirs - b.dirs,     a.members - b.members,
+                      a.links - b.links,           a.others - b.others, a.mounts - b.mounts,
                       a.unreadable - b.unreadable, a.lossy - b.lossy};
 }
 

@@ -13,8 +13,8 @@ using Clock = std::chrono::steady_clock;
 
 bool g_enabled = false;
 bool g_drawn = false;
-int g_width = 0;         // characters of the line drawn
-unsigned g_calls = 0;    // updates since the clock was last read
+int g_width = 0;       // characters of the line drawn
+unsigned g_calls = 0;  // updates since the clock was last read
 Clock::time_point g_next;
 
 constexpr auto kInterval = std::chrono::milliseconds(100);

@@ -11,11 +11,11 @@ namespace {
 // Capitals of the code page 437 letters 0x80-0xA5, as the DOS country
 // table for code page 437 gives them; 0 keeps the byte.
 constexpr unsigned char kUpper80[0x26] = {
-    0,    0x9A, 0x90, 'A',  0x8E, 'A',  0x8F, 0x80,  // 80 Ç ü é â ä à å ç
-    'E',  'E',  'E',  'I',  'I',  'I',  0,    0,     // 88 ê ë è ï î ì Ä Å
-    0,    0x92, 0,    'O',  0x99, 'O',  'U',  'U',   // 90 É æ Æ ô ö ò û ù
-    'Y',  0,    0,    0,    0,    0,    0,    0,     // 98 ÿ Ö Ü ¢ £ ¥ ₧ ƒ
-    'A',  'I',  'O',  'U',  0xA5, 0,                 // A0 á í ó ú ñ Ñ
+    0,   0x9A, 0x90, 'A', 0x8E, 'A', 0x8F, 0x80,  // 80 Ç ü é â ä à å ç
+    'E', 'E',  'E',  'I', 'I',  'I', 0,    0,     // 88 ê ë è ï î ì Ä Å
+    0,   0x92, 0,    'O', 0x99, 'O', 'U',  'U',   // 90 É æ Æ ô ö ò û ù
+    'Y', 0,    0,    0,   0,    0,   0,    0,     // 98 ÿ Ö Ü ¢ £ ¥ ₧ ƒ
+    'A', 'I',  'O',  'U', 0xA5, 0,                // A0 á í ó ú ñ Ñ
 };
 
 ShortNamer::Key key_of(const std::string& name, const std::string& ext) {
@@ -53,7 +53,8 @@ struct NameChars {
     bool ok[256];
     constexpr NameChars() : ok() {
         for (int c = 0x21; c < 256; ++c) ok[c] = c != 0x7F;
-        for (const char* p = "\"*+,./:;<=>?[\\]|"; *p; ++p) ok[static_cast<unsigned char>(*p)] = false;
+        for (const char* p = "\"*+,./:;<=>?[\\]|"; *p; ++p)
+            ok[static_cast<unsigned char>(*p)] = false;
     }
 };
 constexpr NameChars kNameChars;

@@ -176,8 +176,8 @@ int Walker::run(const std::string& root, std::string* error) {
         uint16_t index = 0;
         if (!first) {
             if (v_->subdirs.size() >= MAX_ENTRIES) {
-                *error = "more than " + std::to_string(MAX_ENTRIES) +
-                         " subdirectories in one volume";
+                *error =
+                    "more than " + std::to_string(MAX_ENTRIES) + " subdirectories in one volume";
                 return 1;
             }
             v_->subdirs.push_back(d.path);
@@ -204,21 +204,13 @@ int Walker::directory(const Pending& d, uint16_t index, std::string* error) {
     std::vector<const plat::DirItem*> files, dirs;
     for (const plat::DirItem& it : items_) {
         switch (it.type) {
-            case plat::EntryType::file:
-                files.push_back(&it);
-                break;
+            case plat::EntryType::file: files.push_back(&it); break;
             case plat::EntryType::directory:
-                if (it.device == device_)
-                    dirs.push_back(&it);
-                else
-                    ++c_->mounts;
+                if (it.device == device_) dirs.push_back(&it);
+                else ++c_->mounts;
                 break;
-            case plat::EntryType::symlink:
-                ++c_->links;
-                break;
-            case plat::EntryType::other:
-                ++c_->others;
-                break;
+            case plat::EntryType::symlink: ++c_->links; break;
+            case plat::EntryType::other: ++c_->others; break;
         }
     }
     auto by_name = [](const plat::DirItem* a, const plat::DirItem* b) { return a->name < b->name; };
@@ -303,7 +295,7 @@ void Walker::add_archive(const std::string& host, size_t archive, const std::str
     std::fclose(fp);
     if (r != ZipResult::ok) {
         say("%s: %s (indexed as a file)", host.c_str(),
-            r == ZipResult::not_zip ? "not a ZIP archive"
+            r == ZipResult::not_zip   ? "not a ZIP archive"
             : r == ZipResult::damaged ? "damaged ZIP archive"
                                       : "read error");
         return;

@@ -16,12 +16,12 @@
 namespace krvindex {
 
 struct WalkSettings {
-    bool make_id_entries = true;       // an .ID entry for the volume and every subdirectory
-    uint16_t zip_mode = 0;             // 0 files only, 1 members, 2 only the archive's comment
-    bool extract_comments = false;     // archive and member comments into the comments
-    std::string auto_category;         // the category of every file; empty: none
+    bool make_id_entries = true;    // an .ID entry for the volume and every subdirectory
+    uint16_t zip_mode = 0;          // 0 files only, 1 members, 2 only the archive's comment
+    bool extract_comments = false;  // archive and member comments into the comments
+    std::string auto_category;      // the category of every file; empty: none
     bool long_names_as_comments = false;
-    const KeptTexts* kept = nullptr;   // texts of an earlier index of the volume
+    const KeptTexts* kept = nullptr;  // texts of an earlier index of the volume
 };
 
 // Counts of what a walk saw; a walk adds to them, so they can run over

@@ -121,8 +121,8 @@ ZipResult read_zip_directory(FILE* fp, bool members, ZipDirectory* out, size_t m
     if (size < kEndRecord) return ZipResult::not_zip;
 
     // The end record is the last "PK\5\6" whose comment fits in the file.
-    size_t tail_len = static_cast<size_t>(size < kEndRecord + kMaxComment ? size
-                                                                          : kEndRecord + kMaxComment);
+    size_t tail_len =
+        static_cast<size_t>(size < kEndRecord + kMaxComment ? size : kEndRecord + kMaxComment);
     std::vector<unsigned char> tail;
     if (!read_at(fp, size - tail_len, tail_len, &tail)) return ZipResult::read_error;
     size_t at = tail_len - kEndRecord + 1;

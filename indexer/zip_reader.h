@@ -17,13 +17,13 @@
 namespace krvindex {
 
 struct ZipMember {
-    std::string name;     // the stored name, folders included ("a/b.txt")
-    bool utf8;            // the name and comment are UTF-8 (flag bit 11)
-    uint16_t date;        // DOS packed date and time, as stored
+    std::string name;  // the stored name, folders included ("a/b.txt")
+    bool utf8;         // the name and comment are UTF-8 (flag bit 11)
+    uint16_t date;     // DOS packed date and time, as stored
     uint16_t time;
-    uint32_t size;        // uncompressed size, 0xFFFFFFFF when larger
+    uint32_t size;  // uncompressed size, 0xFFFFFFFF when larger
     std::string comment;
-    bool directory;       // an entry for a folder (name ends with "/")
+    bool directory;  // an entry for a folder (name ends with "/")
 };
 
 struct ZipDirectory {

@@ -221,8 +221,8 @@ int run(int argc, char** argv) {
     auto* label_table = static_cast<Label*>(calloc(n_labels > 0 ? n_labels : 1, sizeof(Label)));
     if (!label_table) out_of_memory();
 
-    if (given < 4) ask_name("\nEnter/edit name for merged database:", out_name,
-                            "Need an output file name");
+    if (given < 4)
+        ask_name("\nEnter/edit name for merged database:", out_name, "Need an output file name");
     strip_trailing_blanks(out_name);
     for (int i = 0; i < 2; ++i)
         if (plat::same_file(out_name, in_name[i]))
@@ -241,7 +241,8 @@ int run(int argc, char** argv) {
         scr_puts_nl(CATEGORY_INTRO);
         category[0] = ask_category("Enter common category for files from first database:");
     }
-    if (given < 6) category[1] = ask_category("Enter common category for files from second database:");
+    if (given < 6)
+        category[1] = ask_category("Enter common category for files from second database:");
 
     int failed = 0;
     MergeResult r = merge_volumes(in, out, label_table, &failed);
@@ -261,8 +262,7 @@ int run(int argc, char** argv) {
         plat::file_close(fp[i]);
     }
     switch (place_output_file(safe, out_name, 0)) {
-        case OutputEnd::placed:
-            break;
+        case OutputEnd::placed: break;
         case OutputEnd::write_error:
             scr_message("Error writing output file", 0);
             status = 1;
@@ -271,9 +271,7 @@ int run(int argc, char** argv) {
             scr_message("Error closing output file", 0);
             status = 1;
             break;
-        case OutputEnd::not_placed:
-            status = 1;
-            break;
+        case OutputEnd::not_placed: status = 1; break;
     }
     free(label_table);
     free(category[0]);

@@ -60,7 +60,8 @@ void find_duplicates(Label* labels, uint16_t n, void (*report)(const char* label
     hugesort(labels, n, DB_LABEL_FIELD, compare_labels);
     // A run of equal labels is reported at its first pair only.
     for (uint32_t i = 1; i < n; ++i)
-        if (same_label(labels[i - 1], labels[i]) && (i < 2 || !same_label(labels[i - 2], labels[i])))
+        if (same_label(labels[i - 1], labels[i]) &&
+            (i < 2 || !same_label(labels[i - 2], labels[i])))
             report(labels[i]);
 }
 
@@ -104,10 +105,8 @@ MergeResult merge_tables(Input in[2], FILE* out, const char* const category[2], 
             if (in[i].reader->read_file_view(&f, false, &comment, &cat, &as_read))
                 return MergeResult::read_error;
             f.disk = static_cast<uint16_t>(f.disk + s.disk);
-            if (is_member(f))
-                f.dir = static_cast<uint16_t>(f.dir + s.archive);
-            else if (f.dir > 0)
-                f.dir = static_cast<uint16_t>(f.dir + s.subdir);
+            if (is_member(f)) f.dir = static_cast<uint16_t>(f.dir + s.archive);
+            else if (f.dir > 0) f.dir = static_cast<uint16_t>(f.dir + s.subdir);
             if (write_file_view(out, f, as_read, comment, cat.present ? cat : common))
                 return MergeResult::write_error;
         }

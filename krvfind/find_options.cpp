@@ -38,7 +38,8 @@ bool read_size(const std::string& text, uint32_t* out) {
 bool read_digits(const char*& p, int max, unsigned* out) {
     unsigned v = 0;
     int n = 0;
-    for (; n < max && *p >= '0' && *p <= '9'; ++n, ++p) v = v * 10 + static_cast<unsigned>(*p - '0');
+    for (; n < max && *p >= '0' && *p <= '9'; ++n, ++p)
+        v = v * 10 + static_cast<unsigned>(*p - '0');
     *out = v;
     return n > 0;
 }
@@ -65,8 +66,8 @@ struct ValueOption {
     char short_name;  // 0: none
 };
 constexpr ValueOption kValueOptions[] = {
-    {"catalog", 'c'}, {"config", 0},   {"volume", 0}, {"subdir", 0}, {"comment", 0},
-    {"category", 0},  {"text", 0},     {"size", 0},   {"date", 0},   {"sort", 0},
+    {"catalog", 'c'}, {"config", 0}, {"volume", 0}, {"subdir", 0}, {"comment", 0},
+    {"category", 0},  {"text", 0},   {"size", 0},   {"date", 0},   {"sort", 0},
 };
 
 bool set_once(std::optional<std::string>* slot, const std::string& name, const std::string& value,
@@ -83,8 +84,7 @@ bool set_format(Options* o, Format f, std::string* error) {
     return true;
 }
 
-bool take_value(Options* o, const std::string& name, const std::string& value,
-                std::string* error) {
+bool take_value(Options* o, const std::string& name, const std::string& value, std::string* error) {
     if (name == "catalog") {
         if (value.empty()) return fail(error, "--catalog needs a file name");
         o->catalogs.push_back(value);
@@ -139,7 +139,8 @@ const ValueOption* value_option(const std::string& long_name, char short_name) {
 }  // namespace
 
 bool parse_size_range(const std::string& text, uint32_t* min, uint32_t* max, std::string* error) {
-    const std::string bad = "--size " + text + ": sizes are MIN-MAX in bytes (K, M, G: 1024, "
+    const std::string bad = "--size " + text +
+                            ": sizes are MIN-MAX in bytes (K, M, G: 1024, "
                             "1024 K, 1024 M), each 0 to 4294967295";
     const size_t dash = text.find('-');
     if (dash == std::string::npos) {
@@ -157,7 +158,8 @@ bool parse_size_range(const std::string& text, uint32_t* min, uint32_t* max, std
 }
 
 bool parse_date_range(const std::string& text, uint16_t* from, uint16_t* to, std::string* error) {
-    const std::string bad = "--date " + text + ": dates are FROM-TO, each YYYY-MM-DD from "
+    const std::string bad = "--date " + text +
+                            ": dates are FROM-TO, each YYYY-MM-DD from "
                             "1980-01-01 to 2107-12-31";
     const char* p = text.c_str();
     size_t used = 0;

@@ -16,7 +16,7 @@ struct Options {
     std::optional<std::string> config;  // --config
     std::vector<std::string> patterns;  // PATTERN operands (UTF-8)
     std::optional<std::string> volume, subdir, comment, category;
-    std::vector<std::string> texts;     // --text, each a search string
+    std::vector<std::string> texts;  // --text, each a search string
     bool have_size = false;
     uint32_t size_min = 0, size_max = UINT32_MAX;
     bool have_date = false;

@@ -51,7 +51,9 @@ int digits(uint32_t v) {
 
 // A time that names no moment of a day (hour 24 and above, minute 60 and
 // above, 60 or 62 seconds) is left out.
-bool is_clock_time(uint16_t t) { return (t >> 11) < 24 && ((t >> 5) & 0x3F) < 60 && (t & 0x1F) < 30; }
+bool is_clock_time(uint16_t t) {
+    return (t >> 11) < 24 && ((t >> 5) & 0x3F) < 60 && (t & 0x1F) < 30;
+}
 
 void put_date(std::string& out, uint16_t d) {
     put_number(out, 1980u + krv::packed_year(d), 4);
@@ -146,10 +148,8 @@ std::string text_lines(const std::vector<Match>& matches, bool with_catalog) {
         if (krv::is_calendar_date(m.date)) {
             put_date(out, m.date);
             out += ' ';
-            if (is_clock_time(m.time))
-                put_time(out, m.time);
-            else
-                out.append(8, ' ');
+            if (is_clock_time(m.time)) put_time(out, m.time);
+            else out.append(8, ' ');
         } else {
             out.append(19, ' ');
         }

@@ -135,8 +135,10 @@ bool load(const std::string& name) {
     if (bad_disk >= 0) {
         char label[krv::DB_LABEL_FIELD];
         krv::label_padded(krv::disk_table[bad_disk], label);
-        say("%s", printable(plat::name_text(name + ": Inconsistent subdirectory info found "
-                                                   "starting at disk " + label))
+        say("%s", printable(plat::name_text(name +
+                                            ": Inconsistent subdirectory info found "
+                                            "starting at disk " +
+                                            label))
                       .c_str());
     }
     return true;
@@ -149,8 +151,7 @@ int run(int argc, char** argv) {
     std::string error;
     if (!parse_options(argc, argv, &o, &error)) return usage_error(error);
     if (o.help) return write_out(kUsage);
-    if (o.version)
-        return write_out(std::string("krvfind ") + krv::version_table[0].version + "\n");
+    if (o.version) return write_out(std::string("krvfind ") + krv::version_table[0].version + "\n");
 
     if (read_configuration(o) == TROUBLE) return TROUBLE;
     if (!set_selection(o, &error)) return usage_error(error);

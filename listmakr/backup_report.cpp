@@ -26,7 +26,9 @@ namespace {
 // on backup_disk; it only moves forward as the listing walks the subset.
 uint16_t next_other = 0;
 
-inline uint16_t disk_of(uint16_t pos) { return krv::file_disk(krv::file_table[krv::sel_index[pos]]); }
+inline uint16_t disk_of(uint16_t pos) {
+    return krv::file_disk(krv::file_table[krv::sel_index[pos]]);
+}
 
 uint16_t select_and_sort_backup() {
     krv::scr_puts("\nEnter name (no wildcards) of disk to check for backups: ");
@@ -48,10 +50,8 @@ uint16_t select_and_sort_backup() {
     krv::backup_disk = found;
     backup_mode = 1;
     if (select_files() != 0) return 1;
-    const krv::sort_key keys[] = {{krv::SORT_NAME, 1},
-                                  {krv::SORT_EXT, 1},
-                                  {krv::SORT_BACKUP_DISK, 1},
-                                  {krv::SORT_DATE, -1}};
+    const krv::sort_key keys[] = {
+        {krv::SORT_NAME, 1}, {krv::SORT_EXT, 1}, {krv::SORT_BACKUP_DISK, 1}, {krv::SORT_DATE, -1}};
     set_sort_keys(keys, 4);
     sort_setup(SORT_FIXED);
     krv::sort_keys[0].key = krv::SORT_NONE;

@@ -38,7 +38,8 @@ inline bool volume_entry(const krv::FileEntry& f) { return krv::is_id_entry(f) &
 void box_edge(const uint8_t* left, const uint8_t* right, uint16_t to_screen) {
     krv::scr_spaces(static_cast<int16_t>(out_margin), to_screen);
     send_box(left, to_screen);
-    for (uint32_t i = 0; i < static_cast<uint32_t>(total_width) + 2; ++i) send_box(box_top, to_screen);
+    for (uint32_t i = 0; i < static_cast<uint32_t>(total_width) + 2; ++i)
+        send_box(box_top, to_screen);
     send_box(right, to_screen);
     krv::scr_newline(to_screen);
 }
@@ -162,7 +163,8 @@ void disk_summary(uint16_t disk, int line, char* out, size_t size) {
         char label[krv::DB_LABEL_FIELD];
         krv::label_padded(d, label);
         std::snprintf(out, size, "%11s  %ldK, %ldK free", label,
-                      static_cast<long>(d.total_bytes / 1000), static_cast<long>(d.free_bytes / 1000));
+                      static_cast<long>(d.total_bytes / 1000),
+                      static_cast<long>(d.free_bytes / 1000));
         return;
     }
     krv::unpack_date(d.date_indexed);
@@ -171,7 +173,8 @@ void disk_summary(uint16_t disk, int line, char* out, size_t size) {
     int m = std::snprintf(out + n, size - n, "  %u files", static_cast<unsigned>(d.file_count));
     if (m < 0 || static_cast<size_t>(n + m) >= size) return;
     if (d.subdir_count > 0) {
-        std::snprintf(out + n + m, size - n - m, ",  %u subdirs", static_cast<unsigned>(d.subdir_count));
+        std::snprintf(out + n + m, size - n - m, ",  %u subdirs",
+                      static_cast<unsigned>(d.subdir_count));
     }
 }
 

@@ -75,8 +75,8 @@ uint16_t read_disk_options() {
             return 1;
         }
         typed_options[sel_option_count] = value;
-        sel_options[sel_option_count++] = static_cast<int16_t>(
-            value >= 0 && value <= DISK_OPTION_LAST ? value : -1);
+        sel_options[sel_option_count++] =
+            static_cast<int16_t>(value >= 0 && value <= DISK_OPTION_LAST ? value : -1);
     }
     std::free(answer);
     if (sel_option_count == 0) {

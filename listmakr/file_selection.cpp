@@ -18,7 +18,6 @@
 
 namespace listmakr {
 
-
 namespace {
 
 constexpr int OPTION_TEXT_MAX = 79;
@@ -117,9 +116,7 @@ bool ask_option_values(int16_t option) {
         case -5:
             return ask_pattern("Enter category to reject (* matches any, return matches none):",
                                true, 64, false, &category_reject_pattern);
-        case 6:
-            get_date_range(&date_earliest, &date_latest);
-            return !krv::edit_aborted;
+        case 6: get_date_range(&date_earliest, &date_latest); return !krv::edit_aborted;
         case 7: {
             if (!ask_size("Enter minimum file size: ", 0, &size_minimum)) return false;
             return ask_size("Enter maximum file size: ", 10000000, &size_maximum);
@@ -277,7 +274,8 @@ uint16_t select_files() {
             const int16_t option = sel_options[i];
             if (option < SEL_OPTION_MIN || option > SEL_OPTION_MAX ||
                 (option == 12 && !krv::have_subset)) {
-                show_option_error("Illegal selection option %ld\n", static_cast<long>(typed_options[i]));
+                show_option_error("Illegal selection option %ld\n",
+                                  static_cast<long>(typed_options[i]));
                 again = true;
             } else if (option_flag(option)) {
                 show_option_error("Duplicate selection option %ld\n", static_cast<long>(option));

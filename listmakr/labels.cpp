@@ -108,7 +108,8 @@ void fill_sample(uint16_t k) {
         w.blank();
     }
     while (w.used() < text_lines) {
-        w.text(named_style() ? "Filename Ext   123456  01-Jan-80" : "Filename Ext   123456  01/01/80");
+        w.text(named_style() ? "Filename Ext   123456  01-Jan-80"
+                             : "Filename Ext   123456  01/01/80");
     }
     if (has_text(label_id)) {
         w.blank();
@@ -170,7 +171,8 @@ void end_partial_row(uint16_t k) {
 bool abort_wanted() {
     plat::dos_key_status();
     if (!krv::break_request) return false;
-    krv::scr_message("Abort printing (Y/N)? ", krv::MSG_LAST_ROW | krv::MSG_NO_ALARM | krv::MSG_NO_WAIT);
+    krv::scr_message("Abort printing (Y/N)? ",
+                     krv::MSG_LAST_ROW | krv::MSG_NO_ALARM | krv::MSG_NO_WAIT);
     if (krv::ask_yes_no(-1)) return true;
     krv::break_request = 0;
     return false;

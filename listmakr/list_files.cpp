@@ -416,11 +416,11 @@ void write_column_heads(uint16_t to_screen) {
 void ask_blank_lines(const ListingKind& kind, uint16_t to_screen) {
     const uint16_t key =
         krv::sort_key_count > group_key_index ? krv::sort_keys[group_key_index].key : 0;
-    group_blank_lines = (key == krv::SORT_EXT || key == krv::SORT_DISK ||
-                         key == krv::SORT_DISK_NUMBER || key == krv::SORT_SUBDIR ||
-                         key == krv::SORT_CATEGORY)
-                            ? 1
-                            : 0;
+    group_blank_lines =
+        (key == krv::SORT_EXT || key == krv::SORT_DISK || key == krv::SORT_DISK_NUMBER ||
+         key == krv::SORT_SUBDIR || key == krv::SORT_CATEGORY)
+            ? 1
+            : 0;
     if (key == krv::SORT_NONE || to_screen || !kind.ask_blank_lines) return;
     krv::scr_puts("How many blank lines do you want when first sort key changes? ");
     krv::scr_print_int(static_cast<int16_t>(group_blank_lines), -2);
@@ -463,9 +463,9 @@ uint16_t fit_columns(const ListingKind& kind) {
         const int32_t most = (static_cast<int32_t>(out_width) + 2) / (MIN_COLUMN_WIDTH + 2);
         char text[160];
         if (most < 1) {
-            std::snprintf(text, sizeof text,
-                          "A line of %u characters is too narrow for a column of %u",
-                          static_cast<unsigned>(out_width), static_cast<unsigned>(MIN_COLUMN_WIDTH));
+            std::snprintf(
+                text, sizeof text, "A line of %u characters is too narrow for a column of %u",
+                static_cast<unsigned>(out_width), static_cast<unsigned>(MIN_COLUMN_WIDTH));
             krv::scr_message(text, 0);
             return 1;
         }
@@ -604,7 +604,9 @@ uint16_t append_note(const char* text, uint16_t delimiter, uint16_t enabled, uin
             // with blanks to it, written as far as the target has room.
             size_t left = static_cast<size_t>(need);
             // Characters the target still takes: it keeps two bytes free.
-            auto space = [&]() { return t.length + 2 < t.capacity ? t.capacity - 2 - t.length : 0; };
+            auto space = [&]() {
+                return t.length + 2 < t.capacity ? t.capacity - 2 - t.length : 0;
+            };
             auto put = [&](const char* s, size_t n) {
                 n = std::min({n, left, space()});
                 std::memcpy(t.text + t.length, s, n);
@@ -772,7 +774,7 @@ void run_listing(const ListingKind& kind, uint16_t to_screen) {
 
 void list_files(uint16_t* kind_arg) {
     const uint16_t kind_number = kind_arg != nullptr ? *kind_arg : uint16_t{KIND_LISTING};
-    const ListingKind* kind = kind_number == KIND_BACKUP ? &backup_listing_kind
+    const ListingKind* kind = kind_number == KIND_BACKUP   ? &backup_listing_kind
                               : kind_number == KIND_COVERS ? &cover_listing_kind
                                                            : &multi_column_kind;
     if (krv::require_files() != 0) return;

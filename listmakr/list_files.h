@@ -31,11 +31,11 @@ enum : uint16_t {
 // What a report kind adds to the engine. Null hooks do nothing (or, for
 // start_page, mean the listing's own page start).
 struct ListingKind {
-    const char* name;            // "How many columns for " + name + ": "
-    const uint8_t* start_ctl;    // counted string sent at the start (prn_list_init, ...)
-    uint16_t print_volume;       // 0: the "Volume" field is never printed
-    uint16_t ask_blank_lines;    // ask "How many blank lines ..." (unless the screen)
-    uint16_t heading_lines;      // heading lines for select_output's page check (0: none)
+    const char* name;          // "How many columns for " + name + ": "
+    const uint8_t* start_ctl;  // counted string sent at the start (prn_list_init, ...)
+    uint16_t print_volume;     // 0: the "Volume" field is never printed
+    uint16_t ask_blank_lines;  // ask "How many blank lines ..." (unless the screen)
+    uint16_t heading_lines;    // heading lines for select_output's page check (0: none)
     // After the destination: the kind's page geometry (page_lines,
     // out_margin, out_width).
     void (*set_geometry)();
@@ -61,22 +61,22 @@ extern const ListingKind multi_column_kind;
 extern const ListingKind backup_listing_kind;
 
 // ---- Engine state (one run of list_files, but ncols_answer) ----
-extern uint16_t ncols_answer;      // the column count offered; starts at 2, kept between runs
-extern uint16_t ncols;             // columns in use; lowered for the last page
-extern uint16_t col_width;         // (out_width + 2) / ncols - 2
-extern uint16_t total_width;       // (col_width + 2) * ncols - 2
+extern uint16_t ncols_answer;  // the column count offered; starts at 2, kept between runs
+extern uint16_t ncols;         // columns in use; lowered for the last page
+extern uint16_t col_width;     // (out_width + 2) / ncols - 2
+extern uint16_t total_width;   // (col_width + 2) * ncols - 2
 extern char* page_buffer;
 extern size_t page_buffer_size;
-extern uint16_t header_lines;      // lines the headings of the current page took
-extern uint16_t page_number;       // the next page's number, from 1
-extern uint16_t previous_entry;    // the entry placed last, NO_FILE for none
-extern uint16_t fixed_width;       // width of the fixed fields of a first line
+extern uint16_t header_lines;    // lines the headings of the current page took
+extern uint16_t page_number;     // the next page's number, from 1
+extern uint16_t previous_entry;  // the entry placed last, NO_FILE for none
+extern uint16_t fixed_width;     // width of the fixed fields of a first line
 extern uint16_t group_blank_lines;
-extern uint16_t listing_aborted;   // Yes to "Abort printing (Y/N)? "
-extern uint16_t print_volume;      // the volume column is printed
-extern uint16_t group_key_index;   // the entry of sort_keys whose changes form groups
-extern uint16_t column_index;      // the column being filled
-extern uint16_t lines_used;        // lines the column holds
+extern uint16_t listing_aborted;  // Yes to "Abort printing (Y/N)? "
+extern uint16_t print_volume;     // the volume column is printed
+extern uint16_t group_key_index;  // the entry of sort_keys whose changes form groups
+extern uint16_t column_index;     // the column being filled
+extern uint16_t lines_used;       // lines the column holds
 
 // The narrowest column a listing accepts.
 inline constexpr uint16_t MIN_COLUMN_WIDTH = 12;
@@ -110,11 +110,11 @@ uint16_t finish_page_early(const ListingKind& kind, uint16_t to_screen);
 // with indent 4 + out_margin; the listing uses 4 (the margin is written
 // before every page line).
 struct NoteTarget {
-    char* text;          // zero-terminated
-    size_t capacity;     // bytes of text
-    size_t length;       // strlen(text)
-    size_t line_start;   // where the line being built begins
-    uint16_t indent;     // blanks a new line begins with (counted as 4)
+    char* text;         // zero-terminated
+    size_t capacity;    // bytes of text
+    size_t length;      // strlen(text)
+    size_t line_start;  // where the line being built begins
+    uint16_t indent;    // blanks a new line begins with (counted as 4)
 };
 extern NoteTarget note_target;
 

@@ -255,9 +255,10 @@ int integrity_check(const char* name) {
         scr_message("Checksum test passed", MSG_NO_ALARM | MSG_NO_WAIT);
         return 0;
     }
-    scr_message("Checksum test failed, program file is corrupt\n"
-                "A stripped or otherwise rebuilt executable fails it (man listmakr)",
-                0);
+    scr_message(
+        "Checksum test failed, program file is corrupt\n"
+        "A stripped or otherwise rebuilt executable fails it (man listmakr)",
+        0);
     return 1;
 }
 

@@ -17,11 +17,11 @@
 #include "console/keys.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
-#include "printer_def.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "platform/text_files.h"
+#include "printer_def.h"
 
 namespace listmakr {
 
@@ -45,7 +45,8 @@ bool closed_printer = false;  // the stream closed last was the printer
 
 void close_open_stream(bool* failed) {
     if (open_stream == nullptr) return;
-    const int r = open_is_printer ? plat::printer_close(open_stream) : plat::file_close(open_stream);
+    const int r =
+        open_is_printer ? plat::printer_close(open_stream) : plat::file_close(open_stream);
     if (r != 0 && failed != nullptr) *failed = true;
     closed_printer = open_is_printer;
     open_stream = nullptr;
@@ -187,8 +188,8 @@ void format_today(char* out, size_t size, const char* numeric_fmt, const char* n
 }
 
 uint16_t select_output(uint16_t force_screen, uint16_t screen_window, uint16_t allow_export) {
-    page_lines = static_cast<uint16_t>(krv::cfg_paper_length - krv::cfg_top_margin -
-                                       krv::cfg_bottom_margin);
+    page_lines =
+        static_cast<uint16_t>(krv::cfg_paper_length - krv::cfg_top_margin - krv::cfg_bottom_margin);
     out_margin = krv::cfg_left_margin;
     out_width = krv::cfg_paper_width;
     output_aborted = 0;
@@ -324,7 +325,8 @@ void begin_page(uint16_t* lines_used, uint16_t* next_page, const char* title, ui
         return;
     }
     if (!to_screen) {
-        int32_t rest = static_cast<int32_t>(krv::cfg_paper_length) - krv::cfg_top_margin - *lines_used;
+        int32_t rest =
+            static_cast<int32_t>(krv::cfg_paper_length) - krv::cfg_top_margin - *lines_used;
         if (rest < 0) rest = 0;
         end_previous_page(*next_page <= 1, static_cast<uint16_t>(rest), 0);
     }
@@ -384,8 +386,8 @@ void export_field(const char* s, uint16_t to_screen) {
         if (quote_all) out_text("\"\"", 2, to_screen);
         return;
     }
-    const bool quote = quote_all || std::strchr(s, field_sep) != nullptr ||
-                       std::strchr(s, '"') != nullptr;
+    const bool quote =
+        quote_all || std::strchr(s, field_sep) != nullptr || std::strchr(s, '"') != nullptr;
     if (!quote) {
         out_text(s, std::strlen(s), to_screen);
         return;

@@ -18,14 +18,14 @@
 namespace listmakr {
 
 // ---- Output state, set by select_output ----
-extern char out_dest;            // 'P' printer, 'S' screen, 'D' disk file, 'E' export file
-extern uint16_t export_mode;     // 1 while the destination is an export file
-extern uint16_t print_headers;   // headings and printer control strings are written
-extern char field_sep;           // export field separator
-extern uint16_t quote_all;       // export: every string field in double quotes
-extern uint16_t page_lines;      // lines of text on one page
-extern uint16_t out_margin;      // blanks before each line
-extern uint16_t out_width;       // usable width of a line, margin excluded
+extern char out_dest;           // 'P' printer, 'S' screen, 'D' disk file, 'E' export file
+extern uint16_t export_mode;    // 1 while the destination is an export file
+extern uint16_t print_headers;  // headings and printer control strings are written
+extern char field_sep;          // export field separator
+extern uint16_t quote_all;      // export: every string field in double quotes
+extern uint16_t page_lines;     // lines of text on one page
+extern uint16_t out_margin;     // blanks before each line
+extern uint16_t out_width;      // usable width of a line, margin excluded
 
 // Heading lines (without their blank lines) of the report about to call
 // select_output, so that it can refuse a page too short for them and one
@@ -48,8 +48,7 @@ uint16_t select_output(uint16_t force_screen, uint16_t screen_window, uint16_t a
 // Ends the previous page, writes the standard heading line (database name,
 // title, today's date, page number) and counts it; *lines_used becomes the
 // heading lines written and *next_page goes up by one.
-void begin_page(uint16_t* lines_used, uint16_t* next_page, const char* title,
-                uint16_t to_screen);
+void begin_page(uint16_t* lines_used, uint16_t* next_page, const char* title, uint16_t to_screen);
 
 // Counts one heading line and writes the configured blank lines behind it
 // (between headers after the title, after headers otherwise); after the

@@ -276,8 +276,10 @@ uint16_t read_printer_field(FILE* file, uint8_t* field, uint16_t size, const cha
                 if (eol) return 0;
                 if (sep) break;
                 if (u == '0') state = State::zero;
-                else if (digit) { v = d; state = State::decimal; }
-                else if (u == '\\') state = State::escape;
+                else if (digit) {
+                    v = d;
+                    state = State::decimal;
+                } else if (u == '\\') state = State::escape;
                 else value = c;  // a literal, as written
                 break;
             case State::escape:
@@ -305,32 +307,42 @@ uint16_t read_printer_field(FILE* file, uint8_t* field, uint16_t size, const cha
                 else error = true;
                 break;
             case State::zero:
-                if (eol) { value = v; finish = true; }
-                else if (sep) value = v;
+                if (eol) {
+                    value = v;
+                    finish = true;
+                } else if (sep) value = v;
                 else if (u == '0') state = State::octal;
-                else if (u >= '1' && u <= '7') { v = static_cast<uint16_t>(v * 8 + d); state = State::octal; }
-                else if (digit || hex_letter) error = true;
+                else if (u >= '1' && u <= '7') {
+                    v = static_cast<uint16_t>(v * 8 + d);
+                    state = State::octal;
+                } else if (digit || hex_letter) error = true;
                 else if (u == 'X') state = State::hex;
                 else if (u == '\\') state = State::escape;
                 else value = v;  // the character is dropped
                 break;
             case State::octal:
-                if (eol) { value = v; finish = true; }
-                else if (sep) value = v;
+                if (eol) {
+                    value = v;
+                    finish = true;
+                } else if (sep) value = v;
                 else if (u >= '0' && u <= '7') v = static_cast<uint16_t>(v * 8 + d);
                 else if (u == '\\') state = State::escape;
                 else error = true;
                 break;
             case State::decimal:
-                if (eol) { value = v; finish = true; }
-                else if (sep) value = v;
+                if (eol) {
+                    value = v;
+                    finish = true;
+                } else if (sep) value = v;
                 else if (digit) v = static_cast<uint16_t>(v * 10 + d);
                 else if (u == '\\') state = State::escape;
                 else error = true;
                 break;
             case State::hex:
-                if (eol) { value = v; finish = true; }
-                else if (sep) value = v;
+                if (eol) {
+                    value = v;
+                    finish = true;
+                } else if (sep) value = v;
                 else if (digit) v = static_cast<uint16_t>(v * 16 + d);
                 else if (hex_letter) v = static_cast<uint16_t>(v * 16 + (u - 'A' + 10));
                 else if (u == '\\') state = State::escape;
@@ -352,8 +364,9 @@ uint16_t read_printer_field(FILE* file, uint8_t* field, uint16_t size, const cha
             std::string text(line, eol ? i : i + 1);
             text += "\nError interpreting ";
             text += caption;
-            text += " field from printer config file\nError detected after scanning characters "
-                    "shown above";
+            text +=
+                " field from printer config file\nError detected after scanning characters "
+                "shown above";
             show(text);
             return 1;
         }

@@ -26,10 +26,10 @@ inline constexpr int CTL_MAX = 50;
 using counted_string = uint8_t[CTL_MAX + 1];
 
 // ---- The printer definition record ----
-extern counted_string prn_list_init;    // start of a file listing or backup report
-extern counted_string prn_label_init;   // start of a label run
-extern counted_string prn_cover_init;   // start of a cover run
-extern counted_string prn_deinit;       // end of a report
+extern counted_string prn_list_init;   // start of a file listing or backup report
+extern counted_string prn_label_init;  // start of a label run
+extern counted_string prn_cover_init;  // start of a cover run
+extern counted_string prn_deinit;      // end of a report
 extern uint8_t label_margin;
 extern uint8_t label_columns;
 extern uint8_t label_width;

@@ -40,15 +40,9 @@ int read_keys(const char* text, uint16_t head, uint16_t mode) {
     uint16_t count = 0;
     std::string message;
     switch (read_key_list(text, keys, head, mode == SORT_INTERACTIVE, &count, &message)) {
-        case KeyListFault::none:
-            set_sort_keys(keys, count);
-            return 0;
-        case KeyListFault::bad_token:
-            krv::scr_message(message.c_str(), 0);
-            return 1;
-        default:
-            krv::scr_message(message.c_str(), krv::MSG_NO_WAIT);
-            return 1;
+        case KeyListFault::none: set_sort_keys(keys, count); return 0;
+        case KeyListFault::bad_token: krv::scr_message(message.c_str(), 0); return 1;
+        default: krv::scr_message(message.c_str(), krv::MSG_NO_WAIT); return 1;
     }
 }
 

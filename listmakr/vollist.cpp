@@ -99,8 +99,8 @@ size_t disk_line(uint16_t disk) {
         const char s = field_sep;
         // The label is always quoted, its own quotes doubled.
         n = std::snprintf(vol_line, sizeof vol_line, "%s%c%lu%c%lu%c%u%c%u%c%u%c%u%c%u%c%c",
-                          quoted_field(label).c_str(), s, free_bytes, s, total_bytes, s, files, s, subdirs, s,
-                          static_cast<unsigned>(*krv::date_field1), s,
+                          quoted_field(label).c_str(), s, free_bytes, s, total_bytes, s, files, s,
+                          subdirs, s, static_cast<unsigned>(*krv::date_field1), s,
                           static_cast<unsigned>(*krv::date_field2), s,
                           static_cast<unsigned>(*krv::date_field3), s, d.bootable);
     } else if (krv::cfg_date_style == krv::DATE_NAMED) {
@@ -160,7 +160,8 @@ void write_export_notes(uint16_t entry, uint16_t to_screen) {
         category = krv::file_table[entry].category;
     }
     const bool comment_first = krv::cfg_comments_before_categories != 0;
-    for (const char* note : {comment_first ? comment : category, comment_first ? category : comment}) {
+    for (const char* note :
+         {comment_first ? comment : category, comment_first ? category : comment}) {
         if (note != nullptr) export_field(note, to_screen);
         else out_text(&field_sep, 1, to_screen);
     }

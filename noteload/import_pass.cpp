@@ -93,7 +93,8 @@ uint32_t slot_of(const LetterTable::Key& k, uint32_t mask) {
 void add_slot(LetterTable* letters, const LetterTable::Key& key, uint32_t pos, uint32_t count) {
     uint32_t i = slot_of(key, letters->slot_mask);
     while (letters->slots[i].count != 0) i = (i + 1) & letters->slot_mask;
-    letters->slots[i] = {key.name, key.ext, static_cast<uint16_t>(pos), static_cast<uint16_t>(count)};
+    letters->slots[i] = {key.name, key.ext, static_cast<uint16_t>(pos),
+                         static_cast<uint16_t>(count)};
 }
 
 // Fills the slots from the sorted index; without memory for them the
@@ -115,7 +116,8 @@ void build_slots(LetterTable* letters) {
         }
         // An empty name is never looked up here: its entries are not in
         // extension order.
-        if (i > run_start && run_key.name != 0) add_slot(letters, run_key, run_start, i - run_start);
+        if (i > run_start && run_key.name != 0)
+            add_slot(letters, run_key, run_start, i - run_start);
         run_start = i;
         run_key = key;
     }
@@ -256,9 +258,9 @@ void build_index(LetterTable* letters) {
 // their index positions fetched; their entries fetched; their old texts
 // fetched; updated.
 Counts process_file(ImportReader& in, const Layout& lay, const LetterTable& letters) {
-    constexpr uint64_t kApart = 4;   // lines between two stages of a line
+    constexpr uint64_t kApart = 4;  // lines between two stages of a line
     constexpr uint64_t kStages = 5;
-    constexpr uint64_t kRing = 32;   // room for the lines in the stages
+    constexpr uint64_t kRing = 32;  // room for the lines in the stages
     static_assert(kRing > (kStages - 1) * kApart);
     constexpr uint64_t kLast = (kStages - 1) * kApart;  // lines between taking and updating
     LineTexts ring[kRing];

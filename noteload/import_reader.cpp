@@ -234,7 +234,8 @@ NameKey extract_name_key(const char* line, int len, bool dotted, int name_col, i
     int measured = stop ? static_cast<int>(stop - (line + name_col)) : rest;
     if (measured > 8) return {take_word(line, len, name_col, 8), 0};
     NameKey key{take_word(line, name_col + measured, name_col, 8), 0};
-    if (stop) key.ext = static_cast<uint32_t>(take_word(line, len, static_cast<int>(stop - line) + 1, 3));
+    if (stop)
+        key.ext = static_cast<uint32_t>(take_word(line, len, static_cast<int>(stop - line) + 1, 3));
     return key;
 }
 

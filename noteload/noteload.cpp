@@ -112,7 +112,9 @@ int ask_layout(ImportReader& in, Layout* lay) {
     // Columns count from 0 from here on. A name or extension column below
     // 1 is taken as 1; a comment or category column of 0 (or below) means
     // the field is absent.
-    auto from_zero = [](int32_t c) { return c < 1 ? 0 : (c > 9999 ? 9999 : static_cast<int>(c - 1)); };
+    auto from_zero = [](int32_t c) {
+        return c < 1 ? 0 : (c > 9999 ? 9999 : static_cast<int>(c - 1));
+    };
     lay->name_col = from_zero(name_col);
     lay->ext_col = from_zero(ext_col);
     lay->comment_col = comment_col < 1 ? -1 : from_zero(comment_col);

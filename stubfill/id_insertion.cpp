@@ -103,8 +103,7 @@ int patch_file_count(FILE* out, uint16_t files) {
     // What is still buffered goes out first, so that a full disk shows as
     // the write error it is rather than as an unreachable position.
     if (fflush(out) != 0) return 2;
-    if (fseek(out, db_file_count_offset(strlen(version_table[0].version)), SEEK_SET) != 0)
-        return 1;
+    if (fseek(out, db_file_count_offset(strlen(version_table[0].version)), SEEK_SET) != 0) return 1;
     return write_db_word(out, files) ? 2 : 0;
 }
 

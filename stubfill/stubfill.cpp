@@ -176,8 +176,7 @@ int run(int argc, char** argv) {
     uint16_t inserted = 0;
     int status = 0;
     switch (copy_with_id_entries(*reader, h, out, &inserted)) {
-        case CopyResult::ok:
-            break;
+        case CopyResult::ok: break;
         case CopyResult::read_error:
             scr_message("Error reading input file", 0);
             status = 1;
@@ -206,14 +205,9 @@ int run(int argc, char** argv) {
     } else {
         switch (place_output_file(*safe, db_name, 0)) {
             case OutputEnd::placed:
-            case OutputEnd::not_placed:
-                break;
-            case OutputEnd::write_error:
-                scr_message("Error writing output file", 0);
-                break;
-            case OutputEnd::close_error:
-                scr_message("Error closing output file", 0);
-                break;
+            case OutputEnd::not_placed: break;
+            case OutputEnd::write_error: scr_message("Error writing output file", 0); break;
+            case OutputEnd::close_error: scr_message("Error closing output file", 0); break;
         }
         if (safe->failure() != plat::SafeWrite::Failure::none) status = 1;
     }

@@ -116,8 +116,8 @@ void BM_Krvindex(benchmark::State& state) {
     make_tree();
     const std::string catalog = base() + "/bench.dir";
     // No configuration file: the defaults (an .ID entry per directory).
-    const std::string cmd = "cd '" + base() + "' && env -u KRVICNF '" KRV_BIN_DIR
-                            "/krvindex' -q bench.dir tree";
+    const std::string cmd =
+        "cd '" + base() + "' && env -u KRVICNF '" KRV_BIN_DIR "/krvindex' -q bench.dir tree";
     for (auto _ : state) {
         state.PauseTiming();
         std::remove(catalog.c_str());
@@ -131,9 +131,12 @@ void BM_Krvindex(benchmark::State& state) {
 // other work only ever adds time, and the walk and the index see the same
 // cache.
 double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-#define KRV_BENCH_CASE(fn)                                                              \
-    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics( \
-        "min", fastest)->ReportAggregatesOnly(true)
+#define KRV_BENCH_CASE(fn)                  \
+    BENCHMARK(fn)                           \
+        ->Unit(benchmark::kMillisecond)     \
+        ->Repetitions(5)                    \
+        ->ComputeStatistics("min", fastest) \
+        ->ReportAggregatesOnly(true)
 KRV_BENCH_CASE(BM_StatWalk);
 KRV_BENCH_CASE(BM_FindPrintf);
 KRV_BENCH_CASE(BM_IndexInProcess);
@@ -175,9 +178,10 @@ public:
             // The goal's ratio from rounds of one walk and one index each:
             // a busy spell of the machine then falls on both alike.
             const auto [walk, index] = walk_and_index_in_turns(7);
-            std::printf("index / stat-only walk: %.2f (goal: at most 1.3; best of 7 rounds of one"
-                        " each: %.1f ms and %.1f ms)\n",
-                        index / walk, index * 1e3, walk * 1e3);
+            std::printf(
+                "index / stat-only walk: %.2f (goal: at most 1.3; best of 7 rounds of one"
+                " each: %.1f ms and %.1f ms)\n",
+                index / walk, index * 1e3, walk * 1e3);
         }
         if (walk_ > 0 && index_ > 0)
             std::printf("krvindex program / stat-only walk: %.2f\n", index_ / walk_);

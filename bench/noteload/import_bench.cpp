@@ -102,15 +102,18 @@ public:
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration) continue;
             double t = r.GetAdjustedRealTime();
-            if (r.run_name.function_name == "BM_PlainRead" && (plain_ == 0 || t < plain_)) plain_ = t;
+            if (r.run_name.function_name == "BM_PlainRead" && (plain_ == 0 || t < plain_))
+                plain_ = t;
             if (r.run_name.function_name == "BM_ImportPass" && (pass_ == 0 || t < pass_)) pass_ = t;
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         if (plain_ > 0)
-            printf("import per line / plain read per line (best of 7 runs each): %.2f (goal: at most 5)\n",
-                   pass_ / plain_);
+            printf(
+                "import per line / plain read per line (best of 7 runs each): %.2f (goal: at most "
+                "5)\n",
+                pass_ / plain_);
     }
 
 private:

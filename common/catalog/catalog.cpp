@@ -82,10 +82,8 @@ void* table_block(uint32_t count, size_t size) { return calloc(count ? count : 1
 
 void free_tables(bool quiet) {
     if (cap_files > 0) {
-        if (quiet)
-            clear_catalog_text();
-        else
-            release_catalog_text();
+        if (quiet) clear_catalog_text();
+        else release_catalog_text();
     }
     free(sel_index);
     free(subdir_names);
@@ -126,9 +124,9 @@ namespace {
 
 // The loader's progress, for the read-error message and the clean-up.
 struct LoadState {
-    int32_t nv = -1;  // disk entry last begun
-    int32_t ns = -1;  // subdirectory entry last read completely
-    int32_t nf = -1;  // file entry last begun
+    int32_t nv = -1;                             // disk entry last begun
+    int32_t ns = -1;                             // subdirectory entry last read completely
+    int32_t nf = -1;                             // file entry last begun
     uint16_t disks = 0, subdirs = 0, files = 0;  // header counts
 };
 
@@ -154,10 +152,8 @@ void fail_load(const LoadState& st) {
 
 void label_of_file(uint16_t index, uint16_t disks, char out[DB_LABEL_FIELD]) {
     uint16_t d = file_disk(file_table[index]);
-    if (d < disks)
-        label_padded(disk_table[d], out);
-    else
-        out[0] = 0;
+    if (d < disks) label_padded(disk_table[d], out);
+    else out[0] = 0;
 }
 
 void add_message(LoadMessages* m, uint16_t flags, const char* format, ...)
@@ -237,10 +233,9 @@ Load read_tables(DbReader& in, const DbHeader& h, LoadState& st, int32_t* bad_di
 
 // No catalog is longer: the header and 65535 of each entry at their
 // longest.
-constexpr uint64_t LARGEST_CATALOG =
-    sizeof DB_MAGIC + DB_VERSION_MAX + 1 + 6 +
-    65535ull * (DB_LABEL_MAX + DB_DISK_BLOCK + 2 + DB_TEXT_MAX + 1 + DB_FILE_BLOCK +
-                2 * (1 + DB_TEXT_MAX + 1));
+constexpr uint64_t LARGEST_CATALOG = sizeof DB_MAGIC + DB_VERSION_MAX + 1 + 6 +
+                                     65535ull * (DB_LABEL_MAX + DB_DISK_BLOCK + 2 + DB_TEXT_MAX +
+                                                 1 + DB_FILE_BLOCK + 2 * (1 + DB_TEXT_MAX + 1));
 
 // The size of a catalog file, at most the largest catalog; 0 when it
 // cannot be told. The file is left at its start.
@@ -295,25 +290,17 @@ Load read_database(FILE* fp, LoadState& st, DbHeader* h, int32_t* bad_disk,
 // The tables from an open file (left open), with the message for what
 // went wrong put into m; after a failure the catalog is in the empty
 // state, except when not even the first block could be had.
-Load load_tables(FILE* fp, const char* name, bool progress, LoadMessages* m,
-                 int32_t* bad_disk) {
+Load load_tables(FILE* fp, const char* name, bool progress, LoadMessages* m, int32_t* bad_disk) {
     LoadState st;
     DbHeader h;
     m->count = 0;
     *bad_disk = -1;
     const Load result = read_database(fp, st, &h, bad_disk, progress ? name : nullptr);
     switch (result) {
-        case Load::ok:
-            return result;
-        case Load::no_block:
-            add_message(m, 0, "%s", OUT_OF_MEMORY_LOAD);
-            return result;
-        case Load::bad_magic:
-            add_message(m, 0, "%s is not a KORVINAL database!", name);
-            break;
-        case Load::read_error:
-            read_error_messages(st, m);
-            break;
+        case Load::ok: return result;
+        case Load::no_block: add_message(m, 0, "%s", OUT_OF_MEMORY_LOAD); return result;
+        case Load::bad_magic: add_message(m, 0, "%s is not a KORVINAL database!", name); break;
+        case Load::read_error: read_error_messages(st, m); break;
         case Load::too_large:
             add_message(m, MSG_NO_WAIT,
                         "Database too large, has %d files, %d subdirectories, %d disks",
@@ -322,9 +309,7 @@ Load load_tables(FILE* fp, const char* name, bool progress, LoadMessages* m,
             add_message(m, MSG_NO_ALARM,
                         "Configuration info must be changed to read this database.");
             break;
-        case Load::out_of_memory:
-            add_message(m, 0, "%s", OUT_OF_MEMORY_LOAD);
-            break;
+        case Load::out_of_memory: add_message(m, 0, "%s", OUT_OF_MEMORY_LOAD); break;
     }
     fail_load(st);
     return result;
@@ -402,13 +387,13 @@ void make_empty_catalog() {
 
 void show_statistics() {
     scr_msg_line();
-    snprintf(num_buf, NUM_BUF_SIZE,
-             "%10d  files          (%d max)\n%10d  subdirectories (%d max)\n%10d  disks          "
-             "(%d max)\n%10ld  bytes of (contiguous) memory remaining.\n\nCurrent database name: %s",
-             static_cast<int>(n_files), static_cast<int>(cap_files), static_cast<int>(n_subdirs),
-             static_cast<int>(cap_subdirs), static_cast<int>(n_disks),
-             static_cast<int>(cap_disks), static_cast<long>(plat::free_memory()),
-             db_name ? db_name : "");
+    snprintf(
+        num_buf, NUM_BUF_SIZE,
+        "%10d  files          (%d max)\n%10d  subdirectories (%d max)\n%10d  disks          "
+        "(%d max)\n%10ld  bytes of (contiguous) memory remaining.\n\nCurrent database name: %s",
+        static_cast<int>(n_files), static_cast<int>(cap_files), static_cast<int>(n_subdirs),
+        static_cast<int>(cap_subdirs), static_cast<int>(n_disks), static_cast<int>(cap_disks),
+        static_cast<long>(plat::free_memory()), db_name ? db_name : "");
     scr_puts(num_buf);
     msg_row = static_cast<uint16_t>(msg_row + 7);
     below_menu_used = 1;
@@ -453,10 +438,8 @@ int size_catalog_tables() {
 int load_catalog_file(FILE* fp, const char* name, LoadMessages* messages,
                       int32_t* inconsistent_disk, bool on_screen) {
     have_subset = 0;
-    if (on_screen)
-        release_catalog_text();
-    else
-        clear_catalog_text();
+    if (on_screen) release_catalog_text();
+    else clear_catalog_text();
     catalog_file[0] = 0;
     if (load_tables(fp, name, on_screen, messages, inconsistent_disk) != Load::ok) return 1;
     snprintf(catalog_file, sizeof catalog_file, "%s", name);

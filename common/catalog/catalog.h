@@ -10,9 +10,8 @@
 //  - the text store: the block(s) that a load copies the file's texts
 //    into (catalog/text_store.h), each zero-terminated, one behind the
 //    other. The store is released as a whole, by release_catalog_text
-//    and by every failed load; a text in it is never freed on its own. Texts given to many entries at once
-//    (keep_catalog_text) are copied into it too, one copy that every
-//    entry given it shares.
+//    and by every failed load; a text in it is never freed on its own. Texts given to many entries
+//    at once (keep_catalog_text) are copied into it too, one copy that every entry given it shares.
 //  - a heap block of its own (malloc), as set_catalog_text makes it (and
 //    as "Root" of the empty state is). A malloc'd text that code puts into
 //    a table slot itself belongs to the catalog from then on as well.
@@ -39,11 +38,11 @@ namespace krv {
 struct spec_node;
 
 // ---- Tables (all zero-filled when allocated) ----
-extern DiskEntry* disk_table;    // cap_disks entries
-extern FileEntry* file_table;    // cap_files entries
-extern char** subdir_names;      // cap_subdirs path texts
-extern uint16_t* subdir_disks;   // cap_subdirs disk indexes
-extern uint16_t* sel_index;      // max(cap_files, cap_disks) entry numbers
+extern DiskEntry* disk_table;   // cap_disks entries
+extern FileEntry* file_table;   // cap_files entries
+extern char** subdir_names;     // cap_subdirs path texts
+extern uint16_t* subdir_disks;  // cap_subdirs disk indexes
+extern uint16_t* sel_index;     // max(cap_files, cap_disks) entry numbers
 
 // ---- Counts and capacities ----
 extern uint16_t n_disks;
@@ -56,8 +55,8 @@ extern uint16_t cap_files;  // 0: no tables exist
 uint32_t sel_index_capacity();
 
 // ---- State ----
-extern uint16_t unsaved_changes;      // the catalog differs from its file
-extern uint16_t have_subset;          // a file subset exists (selection)
+extern uint16_t unsaved_changes;  // the catalog differs from its file
+extern uint16_t have_subset;      // a file subset exists (selection)
 // The file the catalog in memory was read from, as db_name named it then
 // (CATALOG_FILE_SIZE bytes); empty while the catalog is the empty one.
 // Reports never write over it.

@@ -36,7 +36,8 @@ inline bool subdir_entry_ok(const CatalogCounts& c, uint32_t i, uint16_t disk) {
 // File entry i, f; member_at(j) tells whether the earlier entry j is an
 // archive's member.
 template <class MemberAt>
-inline bool file_entry_ok(const CatalogCounts& c, uint32_t i, const FileEntry& f, MemberAt member_at) {
+inline bool file_entry_ok(const CatalogCounts& c, uint32_t i, const FileEntry& f,
+                          MemberAt member_at) {
     if (file_disk(f) >= c.n_disks) return false;
     if (is_member(f)) return f.dir < i && !member_at(f.dir);
     return f.dir < c.n_subdirs || (c.root_implied && c.n_subdirs == 0 && f.dir == 0);

@@ -10,9 +10,18 @@
 namespace krv {
 
 const char* const sort_key_names[SORT_KEY_COUNT] = {
-    "none for unsorted", "filename",   "extension", "disk name",
-    "disk name as number", "subdirectory", "size",  "date and time",
-    "category",          "comment",    "archive file name", "archive file extension",
+    "none for unsorted",
+    "filename",
+    "extension",
+    "disk name",
+    "disk name as number",
+    "subdirectory",
+    "size",
+    "date and time",
+    "category",
+    "comment",
+    "archive file name",
+    "archive file extension",
     "not offered",
 };
 

@@ -18,14 +18,14 @@ namespace krv {
 
 // Key numbers.
 enum : uint16_t {
-    SORT_NONE = 0,          // compares nothing; as the first key: no sorting
+    SORT_NONE = 0,  // compares nothing; as the first key: no sorting
     SORT_NAME = 1,
     SORT_EXT = 2,
-    SORT_DISK = 3,          // the disk's label, as held
-    SORT_DISK_NUMBER = 4,   // name_number of the disk's label
+    SORT_DISK = 3,         // the disk's label, as held
+    SORT_DISK_NUMBER = 4,  // name_number of the disk's label
     SORT_SUBDIR = 5,
     SORT_SIZE = 6,
-    SORT_DATE = 7,          // date, then time
+    SORT_DATE = 7,  // date, then time
     SORT_CATEGORY = 8,
     SORT_COMMENT = 9,
     SORT_ARCHIVE_NAME = 10,
@@ -42,8 +42,8 @@ inline constexpr int SORT_KEYS_MAX = 12;
 extern const char* const sort_key_names[SORT_KEY_COUNT];
 
 struct sort_key {
-    uint16_t key;        // 0-12
-    int16_t direction;   // +1 ascending, -1 descending
+    uint16_t key;       // 0-12
+    int16_t direction;  // +1 ascending, -1 descending
 };
 
 // The table in force and its count. Kept from one report to the next; a

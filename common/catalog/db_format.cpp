@@ -20,9 +20,7 @@ namespace krv {
 
 namespace {
 
-inline uint16_t get16(const unsigned char* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+inline uint16_t get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t get32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -59,9 +57,7 @@ void label_padded(const DiskEntry& d, char out[DB_LABEL_FIELD]) {
     out[DB_LABEL_MAX] = 0;
 }
 
-size_t label_stored_len(const DiskEntry& d) {
-    return strnlen(d.label, DB_LABEL_FIELD - 1);
-}
+size_t label_stored_len(const DiskEntry& d) { return strnlen(d.label, DB_LABEL_FIELD - 1); }
 
 void pack_disk_block(const DiskEntry& d, unsigned char out[DB_DISK_BLOCK]) {
     put32(out, d.total_bytes);
@@ -287,9 +283,9 @@ inline char* handed_out(const Line& line, TextStore* copy_to) {
 // each has 64 bytes behind its block within [p, end) and its texts end
 // among them: the usual entry, taken with no call and no refill. Returns
 // where the first entry not taken begins; *i counts the entries taken.
-inline unsigned char* take_files_in_windows(unsigned char* p, unsigned char* end,
-                                            FileEntry* files, uint32_t* i, uint32_t count,
-                                            bool release1, TextStore* copy_to) {
+inline unsigned char* take_files_in_windows(unsigned char* p, unsigned char* end, FileEntry* files,
+                                            uint32_t* i, uint32_t count, bool release1,
+                                            TextStore* copy_to) {
     uint32_t n = *i;
     while (n < count && end - p >= DB_FILE_BLOCK + 64) {
         Line c{nullptr, 0}, k{nullptr, 0};
@@ -318,8 +314,8 @@ inline void clear_lines(Line* comment, Line* category) {
 
 // The comment line and, unless release1, the category line at p (behind
 // an entry's block), taken one by one.
-inline unsigned char* take_lines(unsigned char* p, unsigned char* end, bool release1,
-                                 Line* comment, Line* category) {
+inline unsigned char* take_lines(unsigned char* p, unsigned char* end, bool release1, Line* comment,
+                                 Line* category) {
     p = take_marked(p, end, comment);
     if (p && !release1) p = take_marked(p, end, category);
     return p;
@@ -528,8 +524,8 @@ void DbReader::ensure(size_t n) {
 
 // The whole entry is found in the buffer: ensure has made room for the
 // longest entry, so no refill moves the bytes of a text handed out.
-int DbReader::read_file_view(FileEntry* f, bool release1, DbTextView* comment,
-                             DbTextView* category, const unsigned char** block) {
+int DbReader::read_file_view(FileEntry* f, bool release1, DbTextView* comment, DbTextView* category,
+                             const unsigned char** block) {
     Line c{nullptr, 0}, k{nullptr, 0};
     unsigned char* next = nullptr;
     if (buf_) {
@@ -537,10 +533,8 @@ int DbReader::read_file_view(FileEntry* f, bool release1, DbTextView* comment,
         next = take_file(buf_ + pos_, buf_ + end_, f, release1, &c, &k);
     }
     if (block) *block = next ? buf_ + pos_ : nullptr;
-    if (next)
-        pos_ = static_cast<size_t>(next - buf_);
-    else
-        c = k = Line{nullptr, 0};
+    if (next) pos_ = static_cast<size_t>(next - buf_);
+    else c = k = Line{nullptr, 0};
     set_view(c, comment);
     set_view(k, category);
     return next ? DB_OK : DB_READ_ERROR;
@@ -565,8 +559,7 @@ uint32_t DbReader::read_file_table(FileEntry* files, uint32_t count, bool releas
         unsigned char* end = buf_ + end_;
 #if defined(__SSE2__)
         if (keep_) {
-            p = take_files_in_windows(p, end, files, &i, count, release1,
-                                      copy_ ? keep_ : nullptr);
+            p = take_files_in_windows(p, end, files, &i, count, release1, copy_ ? keep_ : nullptr);
             pos_ = static_cast<size_t>(p - buf_);
             if (i == count) break;
             if (end_ - pos_ < FILE_ENTRY_MAX) {
@@ -581,8 +574,7 @@ uint32_t DbReader::read_file_table(FileEntry* files, uint32_t count, bool releas
         // line.
         FileEntry& f = files[i];
         Line c, k;
-        unsigned char* const next =
-            keep_ ? take_file_lines(p, end, &f, release1, &c, &k) : nullptr;
+        unsigned char* const next = keep_ ? take_file_lines(p, end, &f, release1, &c, &k) : nullptr;
         if (next) {
             f.comment = handed_out(c.text, c.length);
             f.category = handed_out(k.text, k.length);

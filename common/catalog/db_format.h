@@ -45,19 +45,19 @@ namespace krv {
 class TextStore;
 
 // ---- Layout constants ----
-inline constexpr char DB_MAGIC[] = "KORVINAL";    // first line of every database
-inline constexpr int DB_VERSION_MAX = 6;          // characters of the version line
-inline constexpr int DB_LABEL_MAX = 11;           // characters of a volume label
-inline constexpr int DB_LABEL_FIELD = 12;         // label bytes in memory
-inline constexpr int DB_DISK_BLOCK = 15;          // fixed block behind the label
-inline constexpr int DB_FILE_BLOCK = 25;          // fixed block of a file entry
-inline constexpr int DB_TEXT_MAX = 254;           // characters of a name/comment/category line
-inline constexpr int DB_NAME_FIELD = 9;           // file name field (8 characters + zero)
-inline constexpr int DB_EXT_FIELD = 4;            // extension field (3 characters + zero)
-inline constexpr uint16_t DB_MEMBER_BIT = 0x8000; // disk field: archive member
-inline constexpr uint16_t DB_DISK_MASK = 0x7FFF;  // disk field: disk index
-inline constexpr char DB_MARKER_NONE = ' ';       // marker: no text line follows
-inline constexpr char DB_MARKER_TEXT = 'C';       // marker this system writes before a text
+inline constexpr char DB_MAGIC[] = "KORVINAL";     // first line of every database
+inline constexpr int DB_VERSION_MAX = 6;           // characters of the version line
+inline constexpr int DB_LABEL_MAX = 11;            // characters of a volume label
+inline constexpr int DB_LABEL_FIELD = 12;          // label bytes in memory
+inline constexpr int DB_DISK_BLOCK = 15;           // fixed block behind the label
+inline constexpr int DB_FILE_BLOCK = 25;           // fixed block of a file entry
+inline constexpr int DB_TEXT_MAX = 254;            // characters of a name/comment/category line
+inline constexpr int DB_NAME_FIELD = 9;            // file name field (8 characters + zero)
+inline constexpr int DB_EXT_FIELD = 4;             // extension field (3 characters + zero)
+inline constexpr uint16_t DB_MEMBER_BIT = 0x8000;  // disk field: archive member
+inline constexpr uint16_t DB_DISK_MASK = 0x7FFF;   // disk field: disk index
+inline constexpr char DB_MARKER_NONE = ' ';        // marker: no text line follows
+inline constexpr char DB_MARKER_TEXT = 'C';        // marker this system writes before a text
 
 // Byte offset of the disk count for a given version text; the
 // subdirectory count follows at +2 and the file count at +4 (18 for "5.05").

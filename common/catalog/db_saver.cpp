@@ -38,8 +38,8 @@ using Failure = plat::SafeWrite::Failure;
 // names are compared without regard to case) or two names of one file.
 bool same_name(const char* a, const char* b) {
     size_t i = 0;
-    while (a[i] && toupper(static_cast<unsigned char>(a[i])) ==
-                       toupper(static_cast<unsigned char>(b[i])))
+    while (a[i] &&
+           toupper(static_cast<unsigned char>(a[i])) == toupper(static_cast<unsigned char>(b[i])))
         ++i;
     return (a[i] == 0 && b[i] == 0) || plat::same_file(a, b);
 }
@@ -83,28 +83,22 @@ int refuse(const plat::SafeWrite& out, const char* bak) {
         case Failure::backup_is_target:
             scr_message("You don't really want to use .BAK as the file extension do you?", 0);
             break;
-        default:
-            show("Unable to open file %s for output", db_name);
-            break;
+        default: show("Unable to open file %s for output", db_name); break;
     }
     return SAVE_FAILED;
 }
 
 // What is on the disk after a failed save: the file as it was.
 int tell_unchanged(const plat::SafeWrite& out) {
-    if (out.target_existed())
-        scr_puts_n(3, 1, "\n", db_name, " is unchanged\n");
-    else
-        scr_puts_n(3, 1, "\n", db_name, " was not written\n");
+    if (out.target_existed()) scr_puts_n(3, 1, "\n", db_name, " is unchanged\n");
+    else scr_puts_n(3, 1, "\n", db_name, " was not written\n");
     return SAVE_FAILED;
 }
 
 // After a failed write: the message of the step, then what is on the disk.
 int failed(const plat::SafeWrite& out, const char* bak) {
     switch (out.failure()) {
-        case Failure::close:
-            scr_message("Error closing file", 0);
-            break;
+        case Failure::close: scr_message("Error closing file", 0); break;
         case Failure::backup:
             show("Unable to rename %s as %s, new file not saved", db_name, bak);
             break;
@@ -119,9 +113,7 @@ int failed(const plat::SafeWrite& out, const char* bak) {
                      db_name, out.kept_as().c_str());
             scr_message(num_buf, 0);
             return SAVE_FAILED;
-        default:
-            scr_message("Error writing file", 0);
-            break;
+        default: scr_message("Error writing file", 0); break;
     }
     return tell_unchanged(out);
 }

@@ -291,7 +291,7 @@ void pack_all(const uint16_t* index, uint16_t count, std::vector<Keyed<W>>* keye
     for (uint16_t i = 0; i < count; ++i) {
         Packer p;
         pack_keys(ranks, i, index[i], &p);
-        std::memcpy((*keyed)[i].w, p.w, sizeof (*keyed)[i].w);
+        std::memcpy((*keyed)[i].w, p.w, sizeof(*keyed)[i].w);
         (*keyed)[i].file = index[i];
     }
 }

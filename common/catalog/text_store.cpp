@@ -33,8 +33,8 @@ unsigned char* TextStore::new_block(size_t size) {
         slots_ = slots;
     }
     const bool large = size >= LARGE_FROM;
-    char* const start = static_cast<char*>(large ? plat::large_block_alloc(size)
-                                                 : malloc(size ? size : 1));
+    char* const start =
+        static_cast<char*>(large ? plat::large_block_alloc(size) : malloc(size ? size : 1));
     if (!start) return nullptr;
     // Keep the blocks in address order for contains().
     size_t at = count_;
@@ -70,12 +70,9 @@ bool TextStore::contains(const char* p) const {
     while (lo < hi) {
         size_t mid = lo + (hi - lo) / 2;
         const Block& b = blocks_[mid];
-        if (before(p, b.start))
-            hi = mid;
-        else if (before(p, b.start + b.size))
-            return true;
-        else
-            lo = mid + 1;
+        if (before(p, b.start)) hi = mid;
+        else if (before(p, b.start + b.size)) return true;
+        else lo = mid + 1;
     }
     return false;
 }

@@ -11,7 +11,7 @@
 namespace krv {
 
 const char* const colour_style_names[4] = {"none", "bold", "blink", "bold+blink"};
-const char* const colour_names[8] = {"black", "red", "green", "yellow",
+const char* const colour_names[8] = {"black", "red",     "green", "yellow",
                                      "blue",  "magenta", "cyan",  "white"};
 const char* const colour_row_labels[COLOUR_ENTRIES] = {
     "  Normal text  ", "  Highlights   ", "  Status info  ", "  Selector bar ", "  Border color ",
@@ -86,24 +86,29 @@ void colour_editor() {
         const uint16_t top = HIGHEST[c];
         int nc = c, nr = r;
         switch (key) {
-            case KEY_ENTER:
-                scr_goto(0, 12);
-                return;
+            case KEY_ENTER: scr_goto(0, 12); return;
             case KEY_SPACE:
-            case '+':
-                *value = static_cast<uint16_t>(*value >= top ? 0 : *value + 1);
-                continue;
+            case '+': *value = static_cast<uint16_t>(*value >= top ? 0 : *value + 1); continue;
             case '-':
                 *value = static_cast<uint16_t>(*value == 0 || *value > top ? top : *value - 1);
                 continue;
-            case KEY_HOME: nc = 0; nr = 0; break;
-            case KEY_UP: if (nr > 0) --nr; break;
-            case KEY_DOWN: if (nr < count - 1) ++nr; break;
-            case KEY_LEFT: if (nc > 0) --nc; break;
-            case KEY_RIGHT: if (nc < COL_BG) ++nc; break;
-            default:
-                scr_beep();
-                continue;
+            case KEY_HOME:
+                nc = 0;
+                nr = 0;
+                break;
+            case KEY_UP:
+                if (nr > 0) --nr;
+                break;
+            case KEY_DOWN:
+                if (nr < count - 1) ++nr;
+                break;
+            case KEY_LEFT:
+                if (nc > 0) --nc;
+                break;
+            case KEY_RIGHT:
+                if (nc < COL_BG) ++nc;
+                break;
+            default: scr_beep(); continue;
         }
         if (nc == COL_BG && rows[nr] == COLOUR_BORDER) continue;  // the border has no background
         c = nc;

@@ -9,8 +9,8 @@
 namespace krv {
 
 inline constexpr int COLOUR_ENTRIES = 5;
-inline constexpr int COLOUR_FIRST_ROW = 7;  // screen row of the first entry
-inline constexpr int COLOUR_FIRST_COL = 19; // screen column of the style field
+inline constexpr int COLOUR_FIRST_ROW = 7;   // screen row of the first entry
+inline constexpr int COLOUR_FIRST_COL = 19;  // screen column of the style field
 inline constexpr int COLOUR_COL_STEP = 12;
 
 // Style names (0-3), colour names (0-7) and the 15-character row labels.

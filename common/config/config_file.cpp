@@ -87,15 +87,14 @@ bool read_flag_section(FILE* fp, int n, Set set) {
 // cannot have becomes the one it started with.
 void bring_word_into_range(uint16_t* w) {
     if (w == &cur_method) {
-        if (*w > METHOD_VGA) *w = startup_method <= METHOD_VGA ? startup_method : uint16_t{METHOD_DOS};
+        if (*w > METHOD_VGA)
+            *w = startup_method <= METHOD_VGA ? startup_method : uint16_t{METHOD_DOS};
         return;
     }
     const Setting* s = word_setting(w);
     if (s == nullptr) return;
-    if (s->choices > 0 && *w >= s->choices)
-        *w = 0;
-    else if (s->digits > 0 && *w > setting_limit(w))
-        *w = setting_limit(w);
+    if (s->choices > 0 && *w >= s->choices) *w = 0;
+    else if (s->digits > 0 && *w > setting_limit(w)) *w = setting_limit(w);
 }
 
 // The screen size words are screen_rows and screen_cols in the file; as
@@ -110,10 +109,8 @@ bool read_words(FILE* fp, uint16_t* rows, uint16_t* cols) {
         uint16_t v;
         if (!get_word(fp, &v)) return false;
         uint16_t* w = config_words[i];
-        if (w == &screen_rows)
-            w = rows;
-        else if (w == &screen_cols)
-            w = cols;
+        if (w == &screen_rows) w = rows;
+        else if (w == &screen_cols) w = cols;
         *w = v;
         bring_word_into_range(w);
     }
@@ -162,8 +159,7 @@ ReadResult read_config_items(FILE* fp, bool apply) {
     for (auto& macro : macro_table)
         if (!read_line(macro, MACRO_LEN + 1, fp, 0)) return ReadResult::damaged;
 
-    if (!read_flag_section(fp, CONFIG_FLAG_COUNT,
-                           [](int i, uint16_t v) { *config_flags[i] = v; }))
+    if (!read_flag_section(fp, CONFIG_FLAG_COUNT, [](int i, uint16_t v) { *config_flags[i] = v; }))
         return ReadResult::damaged;
     if (apply) set_raw_mode(1);
     if (!read_flag_section(fp, CONFIG_ARCHIVE_COUNT,
@@ -198,9 +194,7 @@ ReadResult read_config_items(FILE* fp, bool apply) {
 
 bool put_byte(FILE* fp, int c) { return putc(c, fp) != EOF; }
 
-bool put_word(FILE* fp, uint16_t w) {
-    return put_byte(fp, w & 0xFF) && put_byte(fp, w >> 8);
-}
+bool put_word(FILE* fp, uint16_t w) { return put_byte(fp, w & 0xFF) && put_byte(fp, w >> 8); }
 
 bool write_config_items(FILE* fp) {
     if (write_line(CFG_MAGIC, fp)) return false;
@@ -217,7 +211,9 @@ bool write_config_items(FILE* fp) {
     for (uint16_t* word : config_words) {
         // The screen size words hold the configured size, not the size a
         // smaller terminal gave the screen for this run.
-        uint16_t v = word == &screen_rows ? screen_height : word == &screen_cols ? screen_width : *word;
+        uint16_t v = word == &screen_rows   ? screen_height
+                     : word == &screen_cols ? screen_width
+                                            : *word;
         if (!put_byte(fp, 'V') || !put_word(fp, v)) return false;
     }
     if (!put_byte(fp, 0)) return false;
@@ -230,8 +226,7 @@ bool write_config_items(FILE* fp) {
     for (const spec_node* n = cfg_exception_list; n; n = n->next)
         if (write_line(n->name, fp) || write_line(n->ext, fp)) return false;
     if (!put_byte(fp, '\n') || !put_byte(fp, '\n')) return false;
-    return write_line(cfg_auto_category_string, fp) == 0 &&
-           write_line(cfg_index_path, fp) == 0 &&
+    return write_line(cfg_auto_category_string, fp) == 0 && write_line(cfg_index_path, fp) == 0 &&
            write_line(cfg_default_selection_list, fp) == 0 &&
            write_line(cfg_default_sort_keys, fp) == 0;
 }
@@ -351,7 +346,8 @@ int getconf(const uint16_t* ask) {
     scr_clear();
     scr_puts_n(3, 1, "Configuration initialized from file ", cfg_name, "\n");
     // Loaded from the menu, the menu's redraw follows at once.
-    if (ask && *ask == 0) scr_hold_text((std::string("Configuration initialized from file ") + cfg_name).c_str());
+    if (ask && *ask == 0)
+        scr_hold_text((std::string("Configuration initialized from file ") + cfg_name).c_str());
     return 0;
 }
 
@@ -370,17 +366,23 @@ int write_config_file(const char* name) {
     const char* refusal = nullptr;
     switch (out.check()) {
         case Failure::none: break;
-        case Failure::not_regular: refusal = "%s is not a regular file, configuration info not saved"; break;
-        case Failure::write_protected: refusal = "%s is write-protected, configuration info not saved"; break;
+        case Failure::not_regular:
+            refusal = "%s is not a regular file, configuration info not saved";
+            break;
+        case Failure::write_protected:
+            refusal = "%s is write-protected, configuration info not saved";
+            break;
         case Failure::foreign_link:
-            refusal = "%s is a link that another user made in a shared directory, configuration info not saved";
+            refusal =
+                "%s is a link that another user made in a shared directory, configuration info not "
+                "saved";
             break;
         default: refusal = "Unable to open %s, configuration info not saved"; break;
     }
     FILE* fp = refusal ? nullptr : out.open();
     if (!fp) {
-        snprintf(num_buf, NUM_BUF_SIZE, refusal ? refusal : "Unable to open %s, configuration info not saved",
-                 name);
+        snprintf(num_buf, NUM_BUF_SIZE,
+                 refusal ? refusal : "Unable to open %s, configuration info not saved", name);
         scr_message(num_buf, 0);
         return 1;
     }

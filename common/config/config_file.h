@@ -25,8 +25,8 @@ namespace krv {
 // FILE_NAME_MAX + 1 bytes (malloc), replaced as a whole when a new name is
 // made.
 inline constexpr int FILE_NAME_MAX = 255;  // NAME_MAX_LEN of console/file_names.h
-extern char* cfg_name;  // current configuration file name
-extern char* db_name;   // current database file name
+extern char* cfg_name;                     // current configuration file name
+extern char* db_name;                      // current database file name
 
 inline constexpr char DEFAULT_CFG_FILE[] = "KORVINAL.CNF";
 inline constexpr char DEFAULT_DB_FILE[] = "KORVINAL.DIR";

@@ -62,70 +62,71 @@ void set_index_drive(int i, char letter);
 // row here and its line in a menu.
 //
 //     X(owner, variable, default, reset)
-#define KRV_CONFIG_FLAGS(X)                                                                   \
-    X(CONFIG, cfg_print_archive_name, 1, RESET)        /* "Archive file name" */              \
-    X(CONFIG, cfg_auto_category, 0, KEEP)              /* "Auto caTegory for all files" */    \
-    X(CONFIG, cfg_auto_comment, 0, KEEP)               /* "Auto coMment after disk indexed" */ \
-    X(CONFIG, cfg_print_category, 1, RESET)            /* "CateGory" */                       \
-    X(CONSOLE, cfg_change_prompt, 1, RESET)            /* dos_shell.h */                      \
-    X(CONFIG, cfg_comments_before_categories, 0, KEEP) /* "Print comments bEfore categories" */ \
-    X(CONFIG, cfg_print_comment, 1, RESET)             /* "Comment" */                        \
-    X(CONFIG, cfg_integrity_check, 0, KEEP)            /* "Perform automatic inteGrity check" */ \
-    X(CONFIG, cfg_print_date, 1, RESET)                /* "Date" */                           \
-    X(CONFIG, cfg_indexer_flag1, 0, KEEP)              /* the indexing program's */           \
-    X(CONFIG, cfg_dup_flag, 0, RESET)                  /* "DuPlicate flag" */                 \
+#define KRV_CONFIG_FLAGS(X)                                                                        \
+    X(CONFIG, cfg_print_archive_name, 1, RESET)        /* "Archive file name" */                   \
+    X(CONFIG, cfg_auto_category, 0, KEEP)              /* "Auto caTegory for all files" */         \
+    X(CONFIG, cfg_auto_comment, 0, KEEP)               /* "Auto coMment after disk indexed" */     \
+    X(CONFIG, cfg_print_category, 1, RESET)            /* "CateGory" */                            \
+    X(CONSOLE, cfg_change_prompt, 1, RESET)            /* dos_shell.h */                           \
+    X(CONFIG, cfg_comments_before_categories, 0, KEEP) /* "Print comments bEfore categories" */    \
+    X(CONFIG, cfg_print_comment, 1, RESET)             /* "Comment" */                             \
+    X(CONFIG, cfg_integrity_check, 0, KEEP)            /* "Perform automatic inteGrity check" */   \
+    X(CONFIG, cfg_print_date, 1, RESET)                /* "Date" */                                \
+    X(CONFIG, cfg_indexer_flag1, 0, KEEP)              /* the indexing program's */                \
+    X(CONFIG, cfg_dup_flag, 0, RESET)                  /* "DuPlicate flag" */                      \
     X(CONFIG, cfg_extract_comments, 0, RESET)          /* "Extract comments from archive files" */ \
-    X(CONSOLE, fkey_remap, 1, RESET)                   /* keys.h */                           \
-    X(CONSOLE, swap_pages, 0, KEEP)                    /* keys.h */                           \
-    X(CONFIG, cfg_make_id_entries, 1, KEEP)            /* "Make .ID entries ..." */           \
-    X(CONFIG, cfg_create_bak, 1, RESET)                /* "Create .BAK files" */              \
-    X(CONFIG, cfg_newline_comment, 1, RESET)           /* "Always start New line ..." (inverted) */ \
-    X(CONFIG, cfg_pause_page_breaks, 0, RESET)         /* "Pause at page breaks" */           \
-    X(CONFIG, cfg_ask_extract, 0, KEEP)                /* "Ask before eXtracting archive info" */ \
-    X(CONFIG, cfg_ask_before_replacing, 0, KEEP)       /* "Ask Before replacing" */           \
-    X(CONFIG, cfg_print_seconds, 1, RESET)             /* "SEconds" */                        \
-    X(CONSOLE, alarm_off, 0, KEEP)                     /* keys.h */                           \
-    X(CONFIG, cfg_print_size, 1, RESET)                /* "Size" */                           \
-    X(CONSOLE, snow_suppress, 0, RESET)                /* screen.h */                         \
-    X(CONFIG, cfg_strip_high_bit, 0, KEEP)             /* "Strip High-bit when viewing files" */ \
-    X(CONFIG, cfg_print_subdir, 1, RESET)              /* "SuBdirectory" */                   \
-    X(CONFIG, cfg_print_time, 1, RESET)                /* "Time" */                           \
-    X(CONFIG, cfg_truncate_one_line, 0, RESET)         /* "Truncate to fit on one line" */    \
-    X(CONFIG, cfg_use_formfeeds, 1, KEEP)              /* "Use Form feeds" */                 \
-    X(CONSOLE, use_mouse, 0, KEEP)                     /* mouse.h */                          \
-    X(CONSOLE, raw_output, 0, RESET)                   /* screen.h */                         \
-    X(CONSOLE, use_colour, 0, RESET)                   /* screen.h */                         \
-    X(CONFIG, cfg_print_volume, 1, RESET)              /* "Volume" */                         \
-    X(CONFIG, cfg_indexer_flag2, 0, KEEP)              /* the indexing program's */           \
-    X(CONSOLE, kbd_by_bios, 0, KEEP)                   /* keys.h */                           \
-    X(CONSOLE, size_call_on, 0, KEEP)                  /* screen.h */
+    X(CONSOLE, fkey_remap, 1, RESET)                   /* keys.h */                                \
+    X(CONSOLE, swap_pages, 0, KEEP)                    /* keys.h */                                \
+    X(CONFIG, cfg_make_id_entries, 1, KEEP)            /* "Make .ID entries ..." */                \
+    X(CONFIG, cfg_create_bak, 1, RESET)                /* "Create .BAK files" */                   \
+    X(CONFIG, cfg_newline_comment, 1, RESET)     /* "Always start New line ..." (inverted) */      \
+    X(CONFIG, cfg_pause_page_breaks, 0, RESET)   /* "Pause at page breaks" */                      \
+    X(CONFIG, cfg_ask_extract, 0, KEEP)          /* "Ask before eXtracting archive info" */        \
+    X(CONFIG, cfg_ask_before_replacing, 0, KEEP) /* "Ask Before replacing" */                      \
+    X(CONFIG, cfg_print_seconds, 1, RESET)       /* "SEconds" */                                   \
+    X(CONSOLE, alarm_off, 0, KEEP)               /* keys.h */                                      \
+    X(CONFIG, cfg_print_size, 1, RESET)          /* "Size" */                                      \
+    X(CONSOLE, snow_suppress, 0, RESET)          /* screen.h */                                    \
+    X(CONFIG, cfg_strip_high_bit, 0, KEEP)       /* "Strip High-bit when viewing files" */         \
+    X(CONFIG, cfg_print_subdir, 1, RESET)        /* "SuBdirectory" */                              \
+    X(CONFIG, cfg_print_time, 1, RESET)          /* "Time" */                                      \
+    X(CONFIG, cfg_truncate_one_line, 0, RESET)   /* "Truncate to fit on one line" */               \
+    X(CONFIG, cfg_use_formfeeds, 1, KEEP)        /* "Use Form feeds" */                            \
+    X(CONSOLE, use_mouse, 0, KEEP)               /* mouse.h */                                     \
+    X(CONSOLE, raw_output, 0, RESET)             /* screen.h */                                    \
+    X(CONSOLE, use_colour, 0, RESET)             /* screen.h */                                    \
+    X(CONFIG, cfg_print_volume, 1, RESET)        /* "Volume" */                                    \
+    X(CONFIG, cfg_indexer_flag2, 0, KEEP)        /* the indexing program's */                      \
+    X(CONSOLE, kbd_by_bios, 0, KEEP)             /* keys.h */                                      \
+    X(CONSOLE, size_call_on, 0, KEEP)            /* screen.h */
 
 //     X(owner, variable, default, reset, digits, choices)
-#define KRV_CONFIG_WORDS(X)                                                                   \
-    X(CONFIG, cfg_width_archive, 0, KEEP, 2, 0)         /* "Field width for Archive name" */  \
-    X(CONFIG, cfg_archive_delim, 0, KEEP, 0, 4)         /* "Archive file delImiter" */        \
-    X(CONFIG, cfg_bottom_margin, 8, KEEP, 3, 0)         /* "Bottom margin" */                 \
-    X(CONFIG, cfg_category_delim, 0, KEEP, 0, 4)        /* "Category deliMiter" */            \
-    X(CONFIG, cfg_width_comment, 0, KEEP, 2, 0)         /* "Field width for Comment or category" */ \
-    X(CONSOLE, cur_method, METHOD_DOS, KEEP, 0, 0)      /* screen.h */                        \
-    X(CONFIG, cfg_filename_style, 0, KEEP, 0, 2)        /* "File name style" */               \
-    X(CONFIG, cfg_blank_after_headers, 0, KEEP, 3, 0)   /* "Number of blank lines after Headers" */ \
-    X(CONFIG, cfg_blank_between_headers, 0, KEEP, 3, 0) /* "Number of Blank lines between headers" */ \
-    X(CONFIG, cfg_left_margin, 0, RESET, 3, 0)          /* "Left Margin" */                   \
-    X(CONFIG, cfg_paper_length, 66, RESET, 3, 0)        /* "Paper Length" */                  \
-    X(CONFIG, cfg_max_disks, 300, MAXIMA, 6, 0)         /* "Maximum number of Disks" */       \
-    X(CONFIG, cfg_max_files, 3000, MAXIMA, 6, 0)        /* "Maximum number of Files" */       \
-    X(CONFIG, cfg_max_subdirs, 600, MAXIMA, 6, 0)       /* "Maximum number of Subdirectories" */ \
-    X(CONSOLE, cfg_mouse_sensitivity, 50, KEEP, 3, 0)   /* mouse.h */                         \
-    X(CONFIG, cfg_paper_width, 80, RESET, 3, 0)         /* "Paper Width to right margin" */   \
-    X(CONSOLE, text_seg, 0, KEEP, 0, 0)                 /* screen.h */                        \
-    X(CONSOLE, screen_rows, 25, KEEP, 0, 0)             /* screen.h; "Screen Height" */       \
-    X(CONSOLE, screen_cols, 80, KEEP, 0, 0)             /* screen.h; "Screen wIdth" */        \
-    X(CONFIG, cfg_width_subdir, 0, KEEP, 2, 0)          /* "Field width for Subdirectories" */ \
-    X(CONFIG, cfg_top_margin, 3, KEEP, 3, 0)            /* "Top margin" */                    \
-    X(CONSOLE, cfg_date_style, DATE_MDY, RESET, 0, 4)   /* dates.h */                         \
-    X(CONSOLE, size_call_ax, 0, KEEP, 5, 0)             /* screen.h */                        \
-    X(CONSOLE, exit_call_ax, 0, KEEP, 5, 0)             /* screen.h */
+#define KRV_CONFIG_WORDS(X)                                                                       \
+    X(CONFIG, cfg_width_archive, 0, KEEP, 2, 0)       /* "Field width for Archive name" */        \
+    X(CONFIG, cfg_archive_delim, 0, KEEP, 0, 4)       /* "Archive file delImiter" */              \
+    X(CONFIG, cfg_bottom_margin, 8, KEEP, 3, 0)       /* "Bottom margin" */                       \
+    X(CONFIG, cfg_category_delim, 0, KEEP, 0, 4)      /* "Category deliMiter" */                  \
+    X(CONFIG, cfg_width_comment, 0, KEEP, 2, 0)       /* "Field width for Comment or category" */ \
+    X(CONSOLE, cur_method, METHOD_DOS, KEEP, 0, 0)    /* screen.h */                              \
+    X(CONFIG, cfg_filename_style, 0, KEEP, 0, 2)      /* "File name style" */                     \
+    X(CONFIG, cfg_blank_after_headers, 0, KEEP, 3, 0) /* "Number of blank lines after Headers" */ \
+    X(CONFIG, cfg_blank_between_headers, 0, KEEP, 3,                                              \
+      0)                                          /* "Number of Blank lines between headers" */   \
+    X(CONFIG, cfg_left_margin, 0, RESET, 3, 0)    /* "Left Margin" */                             \
+    X(CONFIG, cfg_paper_length, 66, RESET, 3, 0)  /* "Paper Length" */                            \
+    X(CONFIG, cfg_max_disks, 300, MAXIMA, 6, 0)   /* "Maximum number of Disks" */                 \
+    X(CONFIG, cfg_max_files, 3000, MAXIMA, 6, 0)  /* "Maximum number of Files" */                 \
+    X(CONFIG, cfg_max_subdirs, 600, MAXIMA, 6, 0) /* "Maximum number of Subdirectories" */        \
+    X(CONSOLE, cfg_mouse_sensitivity, 50, KEEP, 3, 0) /* mouse.h */                               \
+    X(CONFIG, cfg_paper_width, 80, RESET, 3, 0)       /* "Paper Width to right margin" */         \
+    X(CONSOLE, text_seg, 0, KEEP, 0, 0)               /* screen.h */                              \
+    X(CONSOLE, screen_rows, 25, KEEP, 0, 0)           /* screen.h; "Screen Height" */             \
+    X(CONSOLE, screen_cols, 80, KEEP, 0, 0)           /* screen.h; "Screen wIdth" */              \
+    X(CONFIG, cfg_width_subdir, 0, KEEP, 2, 0)        /* "Field width for Subdirectories" */      \
+    X(CONFIG, cfg_top_margin, 3, KEEP, 3, 0)          /* "Top margin" */                          \
+    X(CONSOLE, cfg_date_style, DATE_MDY, RESET, 0, 4) /* dates.h */                               \
+    X(CONSOLE, size_call_ax, 0, KEEP, 5, 0)           /* screen.h */                              \
+    X(CONSOLE, exit_call_ax, 0, KEEP, 5, 0)           /* screen.h */
 
 // The declarations of this layer's own rows.
 #define KRV_CONFIG_DECLARE_CONFIG(name) extern uint16_t name;
@@ -223,10 +224,10 @@ inline constexpr int CFG_AUTO_CATEGORY_MAX = 25;
 inline constexpr int CFG_INDEX_PATH_MAX = 66;
 inline constexpr int CFG_SELECTION_LIST_MAX = 32;
 inline constexpr int CFG_SORT_KEYS_MAX = 32;
-extern char cfg_auto_category_string[CFG_AUTO_CATEGORY_MAX + 1];      // empty
-extern char cfg_index_path[CFG_INDEX_PATH_MAX + 1];                   // "A:", reset
-extern char cfg_default_selection_list[CFG_SELECTION_LIST_MAX + 1];   // empty
-extern char cfg_default_sort_keys[CFG_SORT_KEYS_MAX + 1];             // empty
+extern char cfg_auto_category_string[CFG_AUTO_CATEGORY_MAX + 1];     // empty
+extern char cfg_index_path[CFG_INDEX_PATH_MAX + 1];                  // "A:", reset
+extern char cfg_default_selection_list[CFG_SELECTION_LIST_MAX + 1];  // empty
+extern char cfg_default_sort_keys[CFG_SORT_KEYS_MAX + 1];            // empty
 
 // ---- Defaults ----
 // Default maxima for the free far-heap size: more than 119000 bytes gives

@@ -17,10 +17,9 @@ uint16_t* date_field1 = &date_month;
 uint16_t* date_field2 = &date_day;
 uint16_t* date_field3 = &date_year;
 
-const char* const month_names[13] = {"illegal month", "January", "February", "March",
-                                     "April",         "May",     "June",     "July",
-                                     "August",        "September", "October", "November",
-                                     "December"};
+const char* const month_names[13] = {"illegal month", "January",  "February", "March",  "April",
+                                     "May",           "June",     "July",     "August", "September",
+                                     "October",       "November", "December"};
 
 namespace {
 // Field order of each style; style 3 is read in the order of style 1.
@@ -70,8 +69,8 @@ uint16_t pack_date(uint16_t year, uint16_t month, uint16_t day) {
 int16_t format_date(char* out, size_t size, const char* numeric_fmt, const char* named_fmt) {
     int n;
     if (cfg_date_style == DATE_NAMED) {
-        n = std::snprintf(out, size, named_fmt, static_cast<unsigned>(date_day), month_name(date_month),
-                          static_cast<unsigned>(date_year));
+        n = std::snprintf(out, size, named_fmt, static_cast<unsigned>(date_day),
+                          month_name(date_month), static_cast<unsigned>(date_year));
     } else {
         n = std::snprintf(out, size, numeric_fmt, static_cast<unsigned>(*date_field1),
                           static_cast<unsigned>(*date_field2), static_cast<unsigned>(*date_field3));

@@ -28,7 +28,8 @@ uint16_t shell_to_dos() {
     display_setup(&cur_method);
     plat::video_invalidate();  // the shell wrote over the screen
     if (failed) {
-        scr_message("Error executing program or unable to load ", MSG_LAST_ROW | MSG_NO_ALARM | MSG_NO_WAIT);
+        scr_message("Error executing program or unable to load ",
+                    MSG_LAST_ROW | MSG_NO_ALARM | MSG_NO_WAIT);
         scr_message(tried != nullptr ? tried : "", MSG_NO_ALARM | MSG_NO_NEWLINE);
     }
     set_raw_mode(1);

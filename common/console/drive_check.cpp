@@ -37,7 +37,7 @@ uint16_t on_crit_error() {
 uint16_t check_drive(const char* name) {
     plat::disk_reset();
     const int d = (name != nullptr && name[0] != 0 && name[1] == ':') ? (name[0] & 0x1F) - 1
-                                                                       : plat::current_drive();
+                                                                      : plat::current_drive();
     const char letter = static_cast<char>(d + 'A');
     plat::DiskFree answer{};
     for (;;) {

@@ -19,10 +19,10 @@ inline constexpr size_t NAME_BUF_SIZE = NAME_MAX_LEN + 1;
 
 // A file name in parts; zero-filled by split_name before it fills it.
 struct name_parts {
-    char drive[3];              // letter, colon and a zero byte, or empty
-    char dir[NAME_BUF_SIZE];    // directory with its separators ("\" or "/")
-    char base[NAME_BUF_SIZE];   // base name
-    char ext[NAME_BUF_SIZE];    // extension with its full stop, or empty
+    char drive[3];             // letter, colon and a zero byte, or empty
+    char dir[NAME_BUF_SIZE];   // directory with its separators ("\" or "/")
+    char base[NAME_BUF_SIZE];  // base name
+    char ext[NAME_BUF_SIZE];   // extension with its full stop, or empty
 };
 
 // Fills parts from spec; a null spec gives four empty parts. The extension

@@ -28,13 +28,12 @@ namespace {
 
 // Letter number (1-26, 0 none) of the Alt scan codes 0x10-0x32: the rows
 // Q-P, A-L and Z-M of the keyboard.
-constexpr uint8_t alt_letters[35] = {17, 23, 5,  18, 20, 25, 21, 9,  15, 16, 0, 0,
-                                     0,  0,  1,  19, 4,  6,  7,  8,  10, 11, 12, 0,
-                                     0,  0,  0,  0,  26, 24, 3,  22, 2,  14, 13};
+constexpr uint8_t alt_letters[35] = {17, 23, 5, 18, 20, 25, 21, 9,  15, 16, 0,  0,
+                                     0,  0,  1, 19, 4,  6,  7,  8,  10, 11, 12, 0,
+                                     0,  0,  0, 0,  26, 24, 3,  22, 2,  14, 13};
 
 // F2-F9 in the IBM layout: entry (scan - 0x3C).
-constexpr uint16_t ibm_fkeys[8] = {0x4000, 0x3C00, 0x4100, 0x3D00,
-                                   0x4200, 0x3E00, 0x4300, 0x3F00};
+constexpr uint16_t ibm_fkeys[8] = {0x4000, 0x3C00, 0x4100, 0x3D00, 0x4200, 0x3E00, 0x4300, 0x3F00};
 
 constexpr uint16_t DEV_INFO_RAW = 0x20;
 

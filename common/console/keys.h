@@ -92,10 +92,10 @@ constexpr uint16_t ASK_NO_DEFAULT = 0xFF;
 // Pending-key queue: at most PENDING_MAX bytes are held.
 constexpr int PENDING_MAX = 19;
 struct KeysState {
-    uint16_t fkey_remap = 1;   // "Function key layout matching IBM"
-    uint16_t kbd_by_bios = 0;  // "Use BIOS to read Keyboard"
-    uint16_t swap_pages = 0;   // "Inverted meaning for PgUp/PgDn"
-    uint16_t alarm_off = 0;    // "Enable Alarm sound", shown inverted
+    uint16_t fkey_remap = 1;      // "Function key layout matching IBM"
+    uint16_t kbd_by_bios = 0;     // "Use BIOS to read Keyboard"
+    uint16_t swap_pages = 0;      // "Inverted meaning for PgUp/PgDn"
+    uint16_t alarm_off = 0;       // "Enable Alarm sound", shown inverted
     uint16_t break_request = 0;   // Ctrl-Break / Ctrl-C seen; tested by printing loops
     uint16_t output_paused = 0;   // output held by Ctrl-S
     uint16_t break_saved = 0;     // DOS BREAK state found at start-up

@@ -72,19 +72,14 @@ uint16_t edit_line(int16_t len, int16_t col, int16_t row, char* str, uint16_t fl
         scr_goto(static_cast<int16_t>(col + c), row);
         uint16_t key = get_key();
         if (flags & EDIT_UPPER) {
-            key = static_cast<uint16_t>((key & 0xFF00) |
-                                        static_cast<uint8_t>(upper_ascii(static_cast<char>(key & 0xFF))));
+            key = static_cast<uint16_t>(
+                (key & 0xFF00) | static_cast<uint8_t>(upper_ascii(static_cast<char>(key & 0xFF))));
         }
         switch (key) {
             case KEY_ENTER:
-            case KEY_LINEFEED:
-                scr_newline();
-                return KEY_ENTER;
-            case KEY_CTRL_R:
-                return KEY_CTRL_R;
-            case KEY_ESC:
-                edit_aborted = 1;
-                return KEY_ESC;
+            case KEY_LINEFEED: scr_newline(); return KEY_ENTER;
+            case KEY_CTRL_R: return KEY_CTRL_R;
+            case KEY_ESC: edit_aborted = 1; return KEY_ESC;
             case KEY_HOME:
                 if (edges && c == 0) return key;
                 c = 0;
@@ -142,8 +137,7 @@ uint16_t edit_line(int16_t len, int16_t col, int16_t row, char* str, uint16_t fl
                     redraw_tail(str, col, row, c, true);
                 }
                 continue;
-            default:
-                break;
+            default: break;
         }
 
         // Any other key. A placeholder shown in an empty field goes away

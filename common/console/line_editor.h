@@ -20,13 +20,13 @@ inline constexpr char word_delimiters[] = " .,;-\\/";
 
 // Flag bits of edit_line.
 enum : uint16_t {
-    EDIT_MACROS = 0x01,      // Alt+letter appends that letter's keyboard macro
-    EDIT_UPPER = 0x02,       // typed letters (and appended macros) upper-cased
-    EDIT_BLANK_FIRST = 0x04, // blank the field at the first typed key if the text is empty
-    EDIT_EDGES = 0x08,       // Up/Down and moves at an edge return the key
-    EDIT_ALARM = 0x10,       // unused keys sound the alarm instead of ending the edit
-    EDIT_RETURN_EXT = 0x20,  // unused extended keys are returned before macro lookup
-    EDIT_AT_END = 0x40,      // the cursor starts after the last character
+    EDIT_MACROS = 0x01,       // Alt+letter appends that letter's keyboard macro
+    EDIT_UPPER = 0x02,        // typed letters (and appended macros) upper-cased
+    EDIT_BLANK_FIRST = 0x04,  // blank the field at the first typed key if the text is empty
+    EDIT_EDGES = 0x08,        // Up/Down and moves at an edge return the key
+    EDIT_ALARM = 0x10,        // unused keys sound the alarm instead of ending the edit
+    EDIT_RETURN_EXT = 0x20,   // unused extended keys are returned before macro lookup
+    EDIT_AT_END = 0x40,       // the cursor starts after the last character
 };
 
 // Flag sets used throughout the programs.

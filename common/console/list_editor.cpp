@@ -60,10 +60,8 @@ int16_t last_column_in_row(int16_t row) {
 
 // The entry text as the display and the field show it.
 void entry_text(const spec_node* node, char* out, size_t size) {
-    if (spec_deleted(node))
-        std::snprintf(out, size, "(deleted)");
-    else
-        std::snprintf(out, size, "%s.%s", node->name, node->ext);
+    if (spec_deleted(node)) std::snprintf(out, size, "(deleted)");
+    else std::snprintf(out, size, "%s.%s", node->name, node->ext);
 }
 
 void draw_entry(int index, const spec_node* node) {
@@ -124,7 +122,10 @@ void move_cursor(uint16_t key) {
     const int16_t old_col = cur_col, old_row = cur_row;
     int16_t c = cur_col, r = cur_row;
     switch (key) {
-        case KEY_HOME: c = 0; r = 0; break;
+        case KEY_HOME:
+            c = 0;
+            r = 0;
+            break;
         case KEY_END:
             if (entry_count >= LIST_MAX_SHOWN) {
                 c = 0;
@@ -178,11 +179,15 @@ void next_entry() {
 
 bool is_move_key(uint16_t key) {
     switch (key) {
-        case KEY_HOME: case KEY_END: case KEY_UP: case KEY_DOWN: case KEY_LEFT:
-        case KEY_RIGHT: case KEY_CTRL_LEFT: case KEY_CTRL_RIGHT:
-            return true;
-        default:
-            return false;
+        case KEY_HOME:
+        case KEY_END:
+        case KEY_UP:
+        case KEY_DOWN:
+        case KEY_LEFT:
+        case KEY_RIGHT:
+        case KEY_CTRL_LEFT:
+        case KEY_CTRL_RIGHT: return true;
+        default: return false;
     }
 }
 
@@ -326,20 +331,16 @@ spec_node* GET_LIST(spec_node** list_var, uint16_t* mode) {
             const int index = cursor_index();
             if (index < entry_count) {
                 const spec_node* node = find_list(static_cast<int16_t>(index), work_list);
-                if (spec_deleted(node))
-                    flags |= EDIT_BLANK_FIRST;
-                else
-                    std::snprintf(text, sizeof text, "%s.%s", node->name, node->ext);
+                if (spec_deleted(node)) flags |= EDIT_BLANK_FIRST;
+                else std::snprintf(text, sizeof text, "%s.%s", node->name, node->ext);
             }
         } else {
             scr_cr();
             scr_puts("Filespec:");
             col = 10;
             row = static_cast<int16_t>(scr_cursor_pos().row);
-            if (keep_text)
-                flags |= EDIT_AT_END;
-            else
-                text[0] = 0;
+            if (keep_text) flags |= EDIT_AT_END;
+            else text[0] = 0;
         }
         keep_text = false;
 

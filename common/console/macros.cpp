@@ -18,7 +18,7 @@ int (*macro_save_hook)() = nullptr;
 
 namespace {
 
-constexpr int MACRO_ROWS = 9;      // letters per column of the listing
+constexpr int MACRO_ROWS = 9;        // letters per column of the listing
 constexpr int MACRO_COL_WIDTH = 26;  // " A: " and a 22-cell field
 constexpr int16_t LIST_ROW = 2;
 constexpr int16_t ASK_ROW = 12;

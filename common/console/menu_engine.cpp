@@ -61,10 +61,8 @@ int put_cells(int col, int row, int n, const char* text, bool highlight = false)
     const CursorPos at = scr_cursor_pos();
     if (at.row != row || at.col != col + skip)
         scr_goto(static_cast<int16_t>(col + skip), static_cast<int16_t>(row));
-    if (highlight)
-        scr_putn_hl(static_cast<int16_t>(shown), cells);
-    else
-        scr_putn(static_cast<int16_t>(shown), cells);
+    if (highlight) scr_putn_hl(static_cast<int16_t>(shown), cells);
+    else scr_putn(static_cast<int16_t>(shown), cells);
     return col + n;
 }
 
@@ -117,8 +115,7 @@ void draw_value(const menu_item* item) {
             put_cells(col, row, item->value_width, item->target.choices[index]);
             break;
         }
-        default:
-            break;  // lists, submenus, returns and actions show nothing
+        default: break;  // lists, submenus, returns and actions show nothing
     }
 }
 
@@ -161,7 +158,8 @@ int16_t edit_number(menu_item* item) {
     const uint16_t limit = number_item_limit(item);
     if (typed < 0 || typed > limit) {
         char text[48];
-        std::snprintf(text, sizeof text, "Enter a number from 0 to %u", static_cast<unsigned>(limit));
+        std::snprintf(text, sizeof text, "Enter a number from 0 to %u",
+                      static_cast<unsigned>(limit));
         scr_message(text, MSG_NO_ALARM | MSG_NO_WAIT);
         return MENU_REFUSED;
     }
@@ -213,10 +211,8 @@ void menu_draw_item(const menu_item* item) {
         case kind_list:
         case kind_submenu:
         case kind_return:
-        case kind_action:
-            return;
-        default:
-            draw_value(item);
+        case kind_action: return;
+        default: draw_value(item);
     }
 }
 
@@ -259,17 +255,11 @@ int16_t menu_do(menu_item* item) {
     int16_t result = MENU_STAY;
     switch (item->kind) {
         case kind_letter:
-        case kind_letter_hl:
-            result = edit_letter(item);
-            break;
+        case kind_letter_hl: result = edit_letter(item); break;
         case kind_number_2:
         case kind_number:
-        case kind_size_limit:
-            result = edit_number(item);
-            break;
-        case kind_string:
-            result = edit_string(item);
-            break;
+        case kind_size_limit: result = edit_number(item); break;
+        case kind_string: result = edit_string(item); break;
         case kind_list: {
             auto* list = static_cast<spec_node**>(item->target.data);
             uint16_t full_screen = 1;
@@ -303,11 +293,8 @@ int16_t menu_do(menu_item* item) {
             item->target.routine(static_cast<const uint16_t*>(item->arg));
             below_menu_used = 1;
             break;
-        case kind_label:
-            break;
-        default:
-            scr_message("Undefined case in menu_do", 0);
-            return MENU_LEAVE;
+        case kind_label: break;
+        default: scr_message("Undefined case in menu_do", 0); return MENU_LEAVE;
     }
     if (result == MENU_STAY) menu_draw_item(item);
     return result;
@@ -348,8 +335,14 @@ void menu_run(menu_item* menu, int16_t with_hook) {
         int acted = -1;
         act_mode mode = act_mode::enter;
         switch (key) {
-            case KEY_ENTER: acted = sel; mode = act_mode::enter; break;
-            case KEY_SPACE: acted = sel; mode = act_mode::space; break;
+            case KEY_ENTER:
+                acted = sel;
+                mode = act_mode::enter;
+                break;
+            case KEY_SPACE:
+                acted = sel;
+                mode = act_mode::space;
+                break;
             case KEY_ESC:
                 for (int i = 1; i <= last; ++i) {
                     if (menu[i].kind == kind_return) {
@@ -412,18 +405,13 @@ void menu_run(menu_item* menu, int16_t with_hook) {
         bool down = false;
         switch (mode) {
             case act_mode::enter:
-            case act_mode::typed:
-                down = true;
-                break;
-            case act_mode::space:
-                down = k == kind_yes_no || k == kind_no_yes;
-                break;
+            case act_mode::typed: down = true; break;
+            case act_mode::space: down = k == kind_yes_no || k == kind_no_yes; break;
             case act_mode::hot_key:
                 down = (k >= kind_number_2 && k <= kind_string) || k == kind_yes_no ||
                        k == kind_no_yes;
                 break;
-            case act_mode::esc:
-                break;
+            case act_mode::esc: break;
         }
         sel = acted;
         select(down ? item->down : acted);

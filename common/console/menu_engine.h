@@ -18,7 +18,7 @@ struct menu_item;
 
 // Item kinds (menu_item::kind).
 enum : uint8_t {
-    kind_letter = 0,      // target: char* const* (letter = first character); arg: a second one or null
+    kind_letter = 0,  // target: char* const* (letter = first character); arg: a second one or null
     kind_letter_hl = 1,   // as kind_letter, the letter shown in the highlight role
     kind_number_2 = 2,    // target: uint16_t*, edited with get_number
     kind_number = 3,      // the kind the tables use for ordinary numbers

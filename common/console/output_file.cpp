@@ -17,8 +17,7 @@ void show(const char* format, const char* a, const char* b, uint16_t flags) {
 FILE* open_output_file(plat::SafeWrite& out, const char* name, uint16_t flags) {
     using Failure = plat::SafeWrite::Failure;
     switch (out.check()) {
-        case Failure::none:
-            break;
+        case Failure::none: break;
         case Failure::not_regular:
             show("%s is not a regular file%s", name, "", flags);
             return nullptr;
@@ -28,8 +27,7 @@ FILE* open_output_file(plat::SafeWrite& out, const char* name, uint16_t flags) {
         case Failure::foreign_link:
             show("%s is a link that another user made in a shared directory%s", name, "", flags);
             return nullptr;
-        default:
-            return nullptr;
+        default: return nullptr;
     }
     return out.open();
 }
@@ -37,12 +35,9 @@ FILE* open_output_file(plat::SafeWrite& out, const char* name, uint16_t flags) {
 OutputEnd place_output_file(plat::SafeWrite& out, const char* name, uint16_t flags) {
     using Failure = plat::SafeWrite::Failure;
     switch (out.commit()) {
-        case Failure::none:
-            return OutputEnd::placed;
-        case Failure::write:
-            return OutputEnd::write_error;
-        case Failure::close:
-            return OutputEnd::close_error;
+        case Failure::none: return OutputEnd::placed;
+        case Failure::write: return OutputEnd::write_error;
+        case Failure::close: return OutputEnd::close_error;
         case Failure::changed:
             show("%s was changed by another program meanwhile; the new database is %s", name,
                  out.kept_as().c_str(), flags);

@@ -29,7 +29,7 @@ char num_buf_store[NUM_BUF_SIZE];
 // whether a clear of the screen has covered it since.
 char held_message[NUM_BUF_SIZE];
 bool held_covered = false;
-}
+}  // namespace
 
 uint16_t cur_method = METHOD_DOS;
 uint16_t menu_method = METHOD_DOS;
@@ -62,8 +62,7 @@ ScreenSettings screen_settings;
 
 void reset_screen_settings() { screen_settings = ScreenSettings{}; }
 
-const ColourTable colour_table_defaults = {
-    {0, 1, 0, 0, 0}, {7, 7, 0, 0, 0}, {0, 0, 7, 5, 0}};
+const ColourTable colour_table_defaults = {{0, 1, 0, 0, 0}, {7, 7, 0, 0, 0}, {0, 0, 7, 5, 0}};
 ColourTable colour_table = colour_table_defaults;
 
 namespace {
@@ -114,7 +113,7 @@ void fit_to_terminal() {
     if (rows != screen_rows || cols != screen_cols) {
         CursorPos pos = scr_cursor_pos();
         uint16_t row = pos.row + 1u >= screen_rows ? static_cast<uint16_t>(rows - 1)
-                                                  : std::min<uint16_t>(pos.row, rows - 1u);
+                                                   : std::min<uint16_t>(pos.row, rows - 1u);
         uint16_t col = std::min<uint16_t>(pos.col, cols - 1u);
         screen_rows = rows;
         screen_cols = cols;
@@ -136,8 +135,8 @@ void wait_status(uint8_t bit, bool set) {
 
 // Cell of the text buffer at cell index idx, or null outside it.
 uint16_t* cell_at(uint32_t idx) {
-    uint32_t cells = static_cast<uint32_t>(plat::video_rows()) *
-                     static_cast<uint32_t>(plat::video_cols());
+    uint32_t cells =
+        static_cast<uint32_t>(plat::video_rows()) * static_cast<uint32_t>(plat::video_cols());
     if (idx >= cells) return nullptr;
     return plat::video_cells() + idx;
 }
@@ -196,7 +195,6 @@ uint8_t role_attr(uint16_t role) {
     }
 }
 
-
 // Takes the terminal's cursor to the start of the next row, where the
 // layer's already is after a full row. Terminals differ in what a clear to
 // the end of the row or a backspace does while the cursor waits on a full
@@ -227,8 +225,7 @@ void put_char(char c) {
     }
     tty_wrap_pending = false;
     if (direct()) {
-        write_cell(cursor_cell(),
-                   static_cast<uint16_t>((cur_attr << 8) | static_cast<uint8_t>(c)));
+        write_cell(cursor_cell(), static_cast<uint16_t>((cur_attr << 8) | static_cast<uint8_t>(c)));
     } else {
         // A character of a text, never a command to the terminal: a
         // control byte shows its glyph, as in a cell of the direct methods.
@@ -349,8 +346,8 @@ void scr_make_room(int16_t n) {
         block_begin();
         uint16_t* cells = plat::video_cells();
         uint32_t cols = screen_cols;
-        uint32_t limit = static_cast<uint32_t>(plat::video_rows()) *
-                         static_cast<uint32_t>(plat::video_cols());
+        uint32_t limit =
+            static_cast<uint32_t>(plat::video_rows()) * static_cast<uint32_t>(plat::video_cols());
         uint32_t from = (static_cast<uint32_t>(scroll_top) + 1) * cols;
         uint32_t to = static_cast<uint32_t>(scroll_top) * cols;
         uint32_t end = std::min(screen_cells(), limit);
@@ -368,7 +365,8 @@ void scr_spaces(int16_t n, uint16_t to_screen) {
     if (n >= 0) {
         if (!to_screen) {
             // A run of blanks, written a block at a time.
-            static const char blanks[] = "                                                                ";
+            static const char blanks[] =
+                "                                                                ";
             constexpr int16_t block = sizeof blanks - 1;
             for (; n > block; n = static_cast<int16_t>(n - block)) list_write(blanks, block);
             list_write(blanks, static_cast<size_t>(n));
@@ -454,7 +452,8 @@ void scr_putn_hl(int16_t n, const char* s) {
 void scr_recolour(int16_t n) {
     if (!direct()) return;
     if (n <= 0) n = 1;
-    for (int16_t i = 0; i < n; ++i) set_cell_attr(cursor_cell() + static_cast<uint32_t>(i), attr_selector);
+    for (int16_t i = 0; i < n; ++i)
+        set_cell_attr(cursor_cell() + static_cast<uint32_t>(i), attr_selector);
 }
 
 void scr_newline(uint16_t to_screen) {
@@ -640,7 +639,10 @@ void scr_set_role(uint16_t role) {
     unsigned style = colour_table.style[role] & 3u;
     unsigned a = style, b = style;
     if (style == 2) a = b = 5;
-    if (style == 3) { a = 1; b = 5; }
+    if (style == 3) {
+        a = 1;
+        b = 5;
+    }
     char seq[48];
     std::snprintf(seq, sizeof seq, "\x1b[0;%u;%u;3%u;4%u;5%um", a, b,
                   static_cast<unsigned>(colour_table.fg[role] & 7u),
@@ -651,8 +653,8 @@ void scr_set_role(uint16_t role) {
 
 uint8_t scr_role_attr(uint16_t entry) {
     if (entry > COLOUR_BORDER) entry = ROLE_NORMAL;
-    unsigned attr = colour_bits[colour_table.fg[entry] & 7u] +
-                    16u * colour_bits[colour_table.bg[entry] & 7u];
+    unsigned attr =
+        colour_bits[colour_table.fg[entry] & 7u] + 16u * colour_bits[colour_table.bg[entry] & 7u];
     switch (colour_table.style[entry] & 3u) {
         case 1: attr += 0x08; break;
         case 2: attr += 0x80; break;
@@ -680,7 +682,8 @@ void scr_apply_colours(uint16_t flag) {
         case METHOD_MDA: break;
         case METHOD_CGA:
             cga_mode_on = static_cast<uint16_t>(0x2D - 4 * use_colour);
-            plat::port_out(CGA_COLOUR_PORT, static_cast<uint8_t>(scr_role_attr(COLOUR_BORDER) + 0x30));
+            plat::port_out(CGA_COLOUR_PORT,
+                           static_cast<uint8_t>(scr_role_attr(COLOUR_BORDER) + 0x30));
             plat::port_out(CGA_MODE_PORT, static_cast<uint8_t>(cga_mode_on));
             break;
         default:
@@ -689,9 +692,10 @@ void scr_apply_colours(uint16_t flag) {
             // palette access left on.
             plat::port_in(use_colour ? COLOUR_STATUS_PORT : MONO_STATUS_PORT);
             plat::port_out(ATTR_CONTROLLER_PORT, 0x31);
-            plat::port_out(ATTR_CONTROLLER_PORT,
-                           static_cast<uint8_t>(colour_bits[colour_table.fg[COLOUR_BORDER] & 7u] +
-                                                8u * colour_bits[colour_table.bg[COLOUR_BORDER] & 7u]));
+            plat::port_out(
+                ATTR_CONTROLLER_PORT,
+                static_cast<uint8_t>(colour_bits[colour_table.fg[COLOUR_BORDER] & 7u] +
+                                     8u * colour_bits[colour_table.bg[COLOUR_BORDER] & 7u]));
             break;
     }
 }
@@ -704,10 +708,14 @@ void display_setup(uint16_t* m) {
         const char* env = std::getenv("KRVDISP");
         if (env != nullptr) {
             switch (*env) {
-                case 'C': case 'c': startup_method = METHOD_CGA; break;
-                case 'E': case 'e': startup_method = METHOD_EGA; break;
-                case 'M': case 'm': startup_method = METHOD_MDA; break;
-                case 'V': case 'v': startup_method = METHOD_VGA; break;
+                case 'C':
+                case 'c': startup_method = METHOD_CGA; break;
+                case 'E':
+                case 'e': startup_method = METHOD_EGA; break;
+                case 'M':
+                case 'm': startup_method = METHOD_MDA; break;
+                case 'V':
+                case 'v': startup_method = METHOD_VGA; break;
                 default: break;
             }
         }

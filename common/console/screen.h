@@ -42,34 +42,34 @@ enum : uint16_t {
 enum : uint16_t {
     MSG_LAST_ROW = 1,  // last row of the screen; the answering key is returned
     MSG_NO_ALARM = 2,
-    MSG_NO_WAIT = 4,   // no " - hit any key" and no wait
+    MSG_NO_WAIT = 4,  // no " - hit any key" and no wait
     MSG_NO_NEWLINE = 8,
 };
 
 constexpr int NUM_BUF_SIZE = 512;
 
 // ---- Screen state ----
-extern uint16_t cur_method;      // method in force (configuration word)
-extern uint16_t menu_method;     // method shown in the video board menu
-extern uint16_t startup_method;  // method chosen at start-up (KRVDISP)
-extern uint16_t text_seg;        // 0, 0xB000, 0xB800, 0xB800, 0xB800
-extern uint16_t startup_seg;     // text_seg of startup_method
-extern uint16_t cursor_ofs;      // 2 * (row * screen_cols + col), all methods
-extern uint16_t screen_rows;     // working copy of screen_height
-extern uint16_t screen_cols;     // working copy of screen_width
-extern uint16_t centre_col;      // screen_cols / 2
-extern uint16_t scroll_top;      // first row that scrolls
-extern uint16_t msg_row;         // row of the next status message
-extern uint16_t below_menu_used; // something was written below a menu
-extern uint8_t cur_attr;         // attribute of plain character output
+extern uint16_t cur_method;       // method in force (configuration word)
+extern uint16_t menu_method;      // method shown in the video board menu
+extern uint16_t startup_method;   // method chosen at start-up (KRVDISP)
+extern uint16_t text_seg;         // 0, 0xB000, 0xB800, 0xB800, 0xB800
+extern uint16_t startup_seg;      // text_seg of startup_method
+extern uint16_t cursor_ofs;       // 2 * (row * screen_cols + col), all methods
+extern uint16_t screen_rows;      // working copy of screen_height
+extern uint16_t screen_cols;      // working copy of screen_width
+extern uint16_t centre_col;       // screen_cols / 2
+extern uint16_t scroll_top;       // first row that scrolls
+extern uint16_t msg_row;          // row of the next status message
+extern uint16_t below_menu_used;  // something was written below a menu
+extern uint8_t cur_attr;          // attribute of plain character output
 extern uint8_t attr_normal;
 extern uint8_t attr_highlight;
 extern uint8_t attr_status;
-extern uint8_t attr_selector;    // 0x50 before the colours are applied
-extern uint16_t blank_cell;      // attr_normal * 256 + 0x20
-extern uint16_t cga_mode_on;     // 0x2D, or 0x29 with colour
-extern uint16_t cga_mode_off;    // 0x01
-extern uint16_t last_role;       // role last selected by scr_set_role
+extern uint8_t attr_selector;  // 0x50 before the colours are applied
+extern uint16_t blank_cell;    // attr_normal * 256 + 0x20
+extern uint16_t cga_mode_on;   // 0x2D, or 0x29 with colour
+extern uint16_t cga_mode_off;  // 0x01
+extern uint16_t last_role;     // role last selected by scr_set_role
 
 // The 512-byte shared scratch text buffer (never null).
 extern char* num_buf;

@@ -44,8 +44,7 @@ const program_info programs[] = {
      "A parameter \"*\" keeps the default name; a category \"-\" gives an empty\n"
      "common category, an empty parameter none.\n"},
     {"stubfill", "STUBFILL - KORVINAL database modification utility", 1, 2, 2, 0,
-     "[configuration-file [database-file]]",
-     "A parameter \"*\" keeps the default name.\n"},
+     "[configuration-file [database-file]]", "A parameter \"*\" keeps the default name.\n"},
 };
 static_assert(sizeof programs / sizeof programs[0] == 5, "one entry per program_id");
 

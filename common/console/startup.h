@@ -21,14 +21,14 @@ enum class program_id : uint16_t { listmakr, noteload, halver, joiner, stubfill 
 // shows, the line feeds before the title and after the build notice,
 // whether the screen is cleared first, and its command line for --help.
 struct program_info {
-    const char* command;     // the name the user types
+    const char* command;  // the name the user types
     const char* title;
-    uint16_t version;        // index into version_table
-    uint16_t lead_feeds;     // line feeds before the title
-    uint16_t tail_feeds;     // line feeds after the build notice
-    uint16_t clear_screen;   // 1: clear the screen before the banner
-    const char* arguments;   // the parameters of the usage line
-    const char* notes;       // lines shown under the usage line
+    uint16_t version;       // index into version_table
+    uint16_t lead_feeds;    // line feeds before the title
+    uint16_t tail_feeds;    // line feeds after the build notice
+    uint16_t clear_screen;  // 1: clear the screen before the banner
+    const char* arguments;  // the parameters of the usage line
+    const char* notes;      // lines shown under the usage line
 };
 const program_info& program_table(program_id program);
 

@@ -36,10 +36,8 @@ void load_file(FILE* fp) {
         return;
     }
 
-    if (plat::file_close(fp) != 0)
-        scr_message("\nError closing file", 0);
-    else
-        scr_puts("\n\nReady");
+    if (plat::file_close(fp) != 0) scr_message("\nError closing file", 0);
+    else scr_puts("\n\nReady");
     unsaved_changes = 0;
     if (bad_disk >= 0) {
         char label[DB_LABEL_FIELD];

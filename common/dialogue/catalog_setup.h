@@ -12,12 +12,12 @@ extern uint16_t load_without_prompt;  // next getkrv loads db_name without askin
 
 // Operation codes of catalog_setup.
 enum : uint16_t {
-    SETUP_START = 0,        // defaults, configuration file, tables, database load
-    SETUP_REALLOC = 1,      // reallocate if the limits changed
+    SETUP_START = 0,    // defaults, configuration file, tables, database load
+    SETUP_REALLOC = 1,  // reallocate if the limits changed
     SETUP_NOTHING = 2,
-    SETUP_CNF_AND_DB = 3,   // configuration file, then the database named after it
-    SETUP_START_NO_DB = 4,  // as 0 without the database load
-    SETUP_REALLOC_STATS = 5 // reallocate if the limits changed, then statistics
+    SETUP_CNF_AND_DB = 3,    // configuration file, then the database named after it
+    SETUP_START_NO_DB = 4,   // as 0 without the database load
+    SETUP_REALLOC_STATS = 5  // reallocate if the limits changed, then statistics
 };
 
 // Result 0, or 1 when memory could not be allocated and the user chose to

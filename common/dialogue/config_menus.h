@@ -26,11 +26,13 @@ extern menu_item primary_config_menu[PRIMARY_MENU_RECORDS];    // "Primary Confi
 extern menu_item printer_config_menu[PRINTER_MENU_RECORDS];    // "Printer configuration menu"
 extern menu_item size_limits_menu[SIZE_MENU_RECORDS];          // "Database size limits"
 extern menu_item indexing_config_menu[INDEXING_MENU_RECORDS];  // "Indexing configuration menu"
-extern menu_item screen_config_menu[SCREEN_MENU_RECORDS];      // "Screen, keyboard and miscellaneous configuration"
-extern menu_item video_config_menu[VIDEO_MENU_RECORDS];        // "Video board configuration"
-extern menu_item defaults_config_menu[DEFAULTS_MENU_RECORDS];  // "Default Sorting and Selection Options"
-extern menu_item fields_config_menu[FIELDS_MENU_RECORDS];      // "Output fields configuration menu"
-extern menu_item format_config_menu[FORMAT_MENU_RECORDS];      // "Output format configuration menu"
+extern menu_item
+    screen_config_menu[SCREEN_MENU_RECORDS];  // "Screen, keyboard and miscellaneous configuration"
+extern menu_item video_config_menu[VIDEO_MENU_RECORDS];  // "Video board configuration"
+extern menu_item
+    defaults_config_menu[DEFAULTS_MENU_RECORDS];  // "Default Sorting and Selection Options"
+extern menu_item fields_config_menu[FIELDS_MENU_RECORDS];  // "Output fields configuration menu"
+extern menu_item format_config_menu[FORMAT_MENU_RECORDS];  // "Output format configuration menu"
 
 // The shared choice tables, each ended by an empty text.
 extern const char* const method_choices[6];          // DOS MDA CGA EGA VGA

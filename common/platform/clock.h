@@ -6,10 +6,10 @@
 namespace plat {
 
 struct DosDate {
-    uint16_t year;     // e.g. 2026
-    uint8_t month;     // 1-12
-    uint8_t day;       // 1-31
-    uint8_t weekday;   // 0 Sunday
+    uint16_t year;    // e.g. 2026
+    uint8_t month;    // 1-12
+    uint8_t day;      // 1-31
+    uint8_t weekday;  // 0 Sunday
 };
 struct DosTime {
     uint8_t hour, minute, second, hundredths;

@@ -19,11 +19,11 @@ enum class EntryType { file, directory, symlink, other };
 
 // One entry of a directory, as lstat sees it.
 struct DirItem {
-    std::string name;     // host bytes, never "." or ".."
+    std::string name;  // host bytes, never "." or ".."
     EntryType type;
-    uint64_t size;        // bytes (files; 0 for the rest)
-    int64_t mtime;        // modification time, seconds since 1970-01-01 UTC
-    uint64_t device;      // the file system it is on
+    uint64_t size;    // bytes (files; 0 for the rest)
+    int64_t mtime;    // modification time, seconds since 1970-01-01 UTC
+    uint64_t device;  // the file system it is on
 };
 
 // The entries of directory path in the order the host gives them. Returns
@@ -39,9 +39,9 @@ int path_item(const std::string& path, DirItem* item, std::string* error);
 // A time (seconds since 1970 UTC) in the host's local time zone. Reading
 // the zone once, not per call: a walk converts a time for every file.
 struct LocalTime {
-    int year;    // e.g. 2026
-    int month;   // 1-12
-    int day;     // 1-31
+    int year;   // e.g. 2026
+    int month;  // 1-12
+    int day;    // 1-31
     int hour, minute, second;
 };
 // false when the host cannot convert t.

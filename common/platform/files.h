@@ -63,13 +63,13 @@ int file_remove(const char* name);                  // 0 on success
 // drive does not exist; *crit_error set when a mapped drive's folder is
 // missing or unreadable (the drive does not answer).
 struct DiskFree {
-    uint16_t ax;              // sectors per cluster, or 0xFFFF
-    uint32_t free_bytes;      // capped at 0xFFFFFFFF
+    uint16_t ax;          // sectors per cluster, or 0xFFFF
+    uint32_t free_bytes;  // capped at 0xFFFFFFFF
     uint32_t total_bytes;
 };
 DiskFree disk_free(int drive, bool* crit_error);
-int current_drive();          // DOS function 19h: 2 (C)
-void disk_reset();            // DOS function 0Dh: nothing
+int current_drive();  // DOS function 19h: 2 (C)
+void disk_reset();    // DOS function 0Dh: nothing
 
 // Working directory with "/" at its end; empty when it cannot be found
 // (it was removed, or is not readable).

@@ -46,7 +46,7 @@ void console_glyph(uint8_t c);
 // layer paints the screen itself. The strings of DOS function 9 (up to the
 // "$") are the console layer's fixed sequences in method 0, and teletype
 // text in a direct method, as other standard output.
-void dos_write_string(const char* s);            // DOS function 9: up to "$"
+void dos_write_string(const char* s);  // DOS function 9: up to "$"
 void console_control(const char* seq, size_t n);
 bool stdout_flush();  // false when a write failed (a full disk, a closed pipe)
 

@@ -154,9 +154,9 @@ void free_search_list(search_node* list) {
 }
 
 void release_patterns() {
-    char** slots[] = {&subdir_pattern,  &subdir_reject_pattern,  &disk_pattern,
-                      &disk_reject_pattern, &comment_pattern, &comment_reject_pattern,
-                      &category_pattern, &category_reject_pattern};
+    char** slots[] = {&subdir_pattern,      &subdir_reject_pattern,  &disk_pattern,
+                      &disk_reject_pattern, &comment_pattern,        &comment_reject_pattern,
+                      &category_pattern,    &category_reject_pattern};
     for (char** slot : slots) {
         std::free(*slot);
         *slot = nullptr;
@@ -173,7 +173,8 @@ uint16_t file_rejected(uint16_t file) {
         !name_matches(subdir_pattern, krv::subdir_names[ref.dir])) {
         return 1;
     }
-    if (option_flag(-2) && name_matches(subdir_reject_pattern, krv::subdir_names[ref.dir])) return 1;
+    if (option_flag(-2) && name_matches(subdir_reject_pattern, krv::subdir_names[ref.dir]))
+        return 1;
     if (option_flag(3) || option_flag(-3)) {
         char label[krv::DB_LABEL_FIELD];
         krv::label_padded(krv::disk_table[krv::file_disk(f)], label);

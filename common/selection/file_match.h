@@ -43,7 +43,7 @@ extern krv::spec_node* reject_spec_list;
 // Pattern texts (null: none), released when select_files returns.
 extern char* subdir_pattern;
 extern char* subdir_reject_pattern;
-extern char* disk_pattern;            // shared with the disk selection
+extern char* disk_pattern;  // shared with the disk selection
 extern char* disk_reject_pattern;
 extern char* comment_pattern;
 extern char* comment_reject_pattern;

@@ -40,8 +40,8 @@ KeyListFault read_key_list(const char* text, krv::sort_key* keys, uint16_t head,
 
     for (uint16_t i = head; i < n; ++i) {
         const int32_t v = typed[i];
-        const uint32_t key = v < 0 ? static_cast<uint32_t>(-static_cast<int64_t>(v))
-                                   : static_cast<uint32_t>(v);
+        const uint32_t key =
+            v < 0 ? static_cast<uint32_t>(-static_cast<int64_t>(v)) : static_cast<uint32_t>(v);
         for (uint16_t j = 0; j < i; ++j) {
             if (keys[j].key == key)
                 return fault(KeyListFault::duplicate, "Duplicate sort option %ld",

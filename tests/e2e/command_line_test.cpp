@@ -9,8 +9,8 @@
 
 namespace {
 
-const char* const kPrograms[] = {"listmakr", "noteload", "halver",  "joiner",
-                                 "stubfill", "krvindex", "krvcat",  "keyprobe"};
+const char* const kPrograms[] = {"listmakr", "noteload", "halver", "joiner",
+                                 "stubfill", "krvindex", "krvcat", "keyprobe"};
 
 struct Answer {
     int status;

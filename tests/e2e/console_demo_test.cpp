@@ -42,8 +42,8 @@ bool answer_defaults(Pty& t) {
 
 void expect_restored(Pty& t) {
     EXPECT_TRUE(t.modes().normal()) << to_string(t.modes());
-    EXPECT_EQ(t.modes(), t.initial_modes()) << "now: " << to_string(t.modes())
-                                            << "\nbefore: " << to_string(t.initial_modes());
+    EXPECT_EQ(t.modes(), t.initial_modes())
+        << "now: " << to_string(t.modes()) << "\nbefore: " << to_string(t.initial_modes());
 }
 
 struct MethodCase {
@@ -52,9 +52,9 @@ struct MethodCase {
     unsigned method;
 };
 const MethodCase kMethods[] = {
-    {"", "", 0},     // no KRVDISP: method 0, the ANSI stream
-    {"V", "", 4},    // VGA, the text buffer painted as cells
-    {"d", "C", 2},   // the command line chooses CGA
+    {"", "", 0},    // no KRVDISP: method 0, the ANSI stream
+    {"V", "", 4},   // VGA, the text buffer painted as cells
+    {"d", "C", 2},  // the command line chooses CGA
 };
 
 TEST(ConsoleDemo, BannerPromptsAndEditInEachMethod) {

@@ -30,8 +30,8 @@ struct Writer {
     const char* name;
     // The program and its parameters; "{disk}" stands for the tmpfs folder.
     std::vector<std::string> argv;
-    Steps steps;          // wait for, then type
-    const char* message;  // shown for the failed write
+    Steps steps;                   // wait for, then type
+    const char* message;           // shown for the failed write
     bool catalog_on_disk = false;  // the catalog itself lies on the full disk
     bool backup = true;            // cfg_create_bak
 };
@@ -60,30 +60,44 @@ std::vector<Writer> writers() {
     std::vector<Writer> w;
     Steps save = reliability_test::import_steps();
     save.back().second = key::Enter;
-    w.push_back({"NOTELOAD save, with .BAK", {kBin + "/noteload", "TEST.CNF", "{disk}/KORVINAL.DIR", "NOTES.TXT"},
-                 save, "Error writing file", true, true});
+    w.push_back({"NOTELOAD save, with .BAK",
+                 {kBin + "/noteload", "TEST.CNF", "{disk}/KORVINAL.DIR", "NOTES.TXT"},
+                 save,
+                 "Error writing file",
+                 true,
+                 true});
     Steps overwrite = save;
     overwrite.push_back({"already exists, OK to overwrite it", "y"});
-    w.push_back({"NOTELOAD save, without .BAK", {kBin + "/noteload", "TEST.CNF", "{disk}/KORVINAL.DIR", "NOTES.TXT"},
-                 overwrite, "Error writing file", true, false});
-    w.push_back({"STUBFILL", {kBin + "/stubfill", "TEST.CNF", "KORVINAL.DIR"},
+    w.push_back({"NOTELOAD save, without .BAK",
+                 {kBin + "/noteload", "TEST.CNF", "{disk}/KORVINAL.DIR", "NOTES.TXT"},
+                 overwrite,
+                 "Error writing file",
+                 true,
+                 false});
+    w.push_back({"STUBFILL",
+                 {kBin + "/stubfill", "TEST.CNF", "KORVINAL.DIR"},
                  {{"Enter/edit output database file name or ESC:",
                    std::string(key::CtrlEnd) + "{disk}/ID.DIR" + key::Enter}},
                  "Error writing output file"});
-    w.push_back({"HALVER", {kBin + "/halver", "TEST.CNF", "KORVINAL.DIR", "{disk}/H1.DIR", "{disk}/H2.DIR"},
+    w.push_back({"HALVER",
+                 {kBin + "/halver", "TEST.CNF", "KORVINAL.DIR", "{disk}/H1.DIR", "{disk}/H2.DIR"},
                  {{"Enter/edit input database file name or ESC:", key::Enter},
                   {"Enter/edit name for output database number 1:", key::Enter},
                   {"Enter/edit name for output database number 2:", key::Enter},
                   {"space - toggle mark", " w"}},
                  "Error writing output file"});
-    w.push_back({"JOINER", {kBin + "/joiner", "TEST.CNF", "KORVINAL.DIR", "OTHER.DIR", "{disk}/M.DIR", "-", "-"},
-                 {}, "Error writing output file"});
-    w.push_back({"LISTMAKR listing",
-                 {lm, "TEST.CNF", "KORVINAL.DIR"},
-                 join(join(listmakr_to_disk("m", "How many columns for multi-column listing:"), to_file),
-                      {{"Enter/edit list of desired options (none for all files) or ESC:", key::Enter},
-                       {"Enter/edit options separated by commas (none for unsorted) or ESC:", key::Enter}}),
-                 "Output error (full disk?)"});
+    w.push_back(
+        {"JOINER",
+         {kBin + "/joiner", "TEST.CNF", "KORVINAL.DIR", "OTHER.DIR", "{disk}/M.DIR", "-", "-"},
+         {},
+         "Error writing output file"});
+    w.push_back(
+        {"LISTMAKR listing",
+         {lm, "TEST.CNF", "KORVINAL.DIR"},
+         join(join(listmakr_to_disk("m", "How many columns for multi-column listing:"), to_file),
+              {{"Enter/edit list of desired options (none for all files) or ESC:", key::Enter},
+               {"Enter/edit options separated by commas (none for unsorted) or ESC:", key::Enter}}),
+         "Output error (full disk?)"});
     w.push_back({"LISTMAKR export",
                  {lm, "TEST.CNF", "KORVINAL.DIR"},
                  join(listmakr_to_disk("v", ""),
@@ -97,16 +111,18 @@ std::vector<Writer> writers() {
     w.push_back({"LISTMAKR labels",
                  {lm, "TEST.CNF", "KORVINAL.DIR"},
                  join(join(listmakr_to_disk("l", ""),
-                           {{"Enter list of desired options, 0 or RETURN for all disks, or ESC:", key::Enter}}),
+                           {{"Enter list of desired options, 0 or RETURN for all disks, or ESC:",
+                             key::Enter}}),
                       join(to_file, {{"Do you want to print an alignment record?", "n"}})),
                  "Output error (full disk?)"});
-    w.push_back({"LISTMAKR covers",
-                 {lm, "TEST.CNF", "KORVINAL.DIR"},
-                 join(join(listmakr_to_disk("c", "How many columns for disk covers:"), to_file),
-                      {{"Enter list of desired options, 0 or RETURN for all disks, or ESC:", key::Enter},
-                       {"Enter/edit options separated by commas (none for unsorted) or ESC:", key::Enter},
-                       {"How many blank lines do you want when first sort key changes?", key::Enter}}),
-                 "Output error (full disk?)"});
+    w.push_back(
+        {"LISTMAKR covers",
+         {lm, "TEST.CNF", "KORVINAL.DIR"},
+         join(join(listmakr_to_disk("c", "How many columns for disk covers:"), to_file),
+              {{"Enter list of desired options, 0 or RETURN for all disks, or ESC:", key::Enter},
+               {"Enter/edit options separated by commas (none for unsorted) or ESC:", key::Enter},
+               {"How many blank lines do you want when first sort key changes?", key::Enter}}),
+         "Output error (full disk?)"});
     // A device takes the configuration's bytes as they are written: it is
     // neither replaced nor refused.
     for (const char* target : {"{disk}/NEW.CNF", "/dev/full"}) {
@@ -144,9 +160,11 @@ void prepare(WriterRun& r) {
     // A backup of an earlier save, which a failed save leaves as it is.
     if (r.w.catalog_on_disk) stream_test::write_file(*r.disk / "KORVINAL.BAK", kEarlierBackup);
     stream_test::write_file(dir / "NOTES.TXT", reliability_test::kComments);
-    r.other = stream_test::make_catalog(dir / "OTHER.DIR", "disk OTHER\nfile X.TXT 1 1990-01-01 0\n");
-    stream_test::write_file(dir / "KRVPRINT.DEF", stream_test::read_file(std::string(KRV_SOURCE_DIR) +
-                                                                         "/examples/KRVPRINT.DEF"));
+    r.other =
+        stream_test::make_catalog(dir / "OTHER.DIR", "disk OTHER\nfile X.TXT 1 1990-01-01 0\n");
+    stream_test::write_file(
+        dir / "KRVPRINT.DEF",
+        stream_test::read_file(std::string(KRV_SOURCE_DIR) + "/examples/KRVPRINT.DEF"));
     const bool backup = r.w.backup;
     reliability_test::write_config(dir / "TEST.CNF", [backup] { krv::cfg_create_bak = backup; });
     r.disk->fill();
@@ -160,9 +178,9 @@ void run_writer(WriterRun& r) {
     for (const std::string& a : r.w.argv) argv.push_back(with_disk(a, disk));
     const std::string cnf_before = stream_test::read_file(dir / "TEST.CNF");
     Pty t;
-    ASSERT_TRUE(t.start(argv, {"KRVICNF=" + (dir / "TEST.CNF"), "KRVIDIR",
-                               "KRVPRINT=" + (dir / "KRVPRINT.DEF")},
-                        dir.path()))
+    ASSERT_TRUE(t.start(
+        argv, {"KRVICNF=" + (dir / "TEST.CNF"), "KRVIDIR", "KRVPRINT=" + (dir / "KRVPRINT.DEF")},
+        dir.path()))
         << what;
     for (const auto& [prompt, keys] : r.w.steps) {
         ASSERT_TRUE(t.wait_for(prompt)) << what;

@@ -178,8 +178,8 @@ std::string many_volumes(int n, bool equal_free = true) {
 // One key and where the cursor must be after it.
 struct Step {
     const char* key;
-    int col, row;        // cell, counted in 13-column cells and rows
-    const char* top;     // label expected at cell (0, 0) afterwards, or null
+    int col, row;     // cell, counted in 13-column cells and rows
+    const char* top;  // label expected at cell (0, 0) afterwards, or null
 };
 
 struct ScreenCase {
@@ -194,7 +194,11 @@ struct ScreenCase {
 TEST(Halver, MarkingScreenKeysOnEachMethodAndSize) {
     const ScreenCase cases[] = {
         // 144 volumes fill one 80 x 25 screen exactly: 6 columns of 24.
-        {"method 0, 80x25, 144 volumes", 0, 25, 80, 144,
+        {"method 0, 80x25, 144 volumes",
+         0,
+         25,
+         80,
+         144,
          {{key::Up, 0, 23, nullptr},
           {key::Down, 0, 0, nullptr},
           {key::Left, 5, 0, nullptr},
@@ -212,7 +216,11 @@ TEST(Halver, MarkingScreenKeysOnEachMethodAndSize) {
           {key::Up, 5, 22, nullptr}},
          "V121"},
         // VGA on a 100 x 30 screen: 7 columns of 29, a second screen of 7.
-        {"VGA, 100x30, 210 volumes", 4, 30, 100, 210,
+        {"VGA, 100x30, 210 volumes",
+         4,
+         30,
+         100,
+         210,
          {{key::Up, 0, 28, nullptr},
           {key::Left, 6, 28, nullptr},
           {key::Right, 0, 28, nullptr},
@@ -281,10 +289,10 @@ file A.TXT 1 1990-01-01 0
         std::vector<const char*> order;
     };
     const SortCase sorts[] = {
-        {"1\r", {"ARCHIVE", "DISK9", "DISK10", "DISK100"}},   // emptiest last, ties by label
-        {"3\r", {"ARCHIVE", "DISK9", "DISK10", "DISK100"}},   // no number counts as 0
+        {"1\r", {"ARCHIVE", "DISK9", "DISK10", "DISK100"}},     // emptiest last, ties by label
+        {"3\r", {"ARCHIVE", "DISK9", "DISK10", "DISK100"}},     // no number counts as 0
         {"7\r2\r", {"DISK100", "ARCHIVE", "DISK10", "DISK9"}},  // 7 is asked again
-        {"\r", {"ARCHIVE", "DISK10", "DISK100", "DISK9"}},    // Enter keeps 0: by label
+        {"\r", {"ARCHIVE", "DISK10", "DISK100", "DISK9"}},      // Enter keeps 0: by label
     };
     TempDir dir;
     stream_test::make_catalog(dir / "KORVINAL.DIR", desc);
@@ -318,8 +326,8 @@ file A.TXT 1 1990-01-01 0
     EXPECT_EQ(t.wait_exit(), 0);
     krvcat::Catalog second;
     std::string error;
-    ASSERT_TRUE(krvcat::read_catalog_bytes(stream_test::read_file(dir / "2ND_HALF.DIR"), &second,
-                                           &error));
+    ASSERT_TRUE(
+        krvcat::read_catalog_bytes(stream_test::read_file(dir / "2ND_HALF.DIR"), &second, &error));
     ASSERT_EQ(second.disks.size(), 1u);
     EXPECT_EQ(trim(second.disks[0].label), "DISK10");
 }
@@ -379,9 +387,9 @@ TEST(Halver, EqualsTakesTheConfigurationsNameAndEscEnds) {
 // Failures before the marking screen: the text, status 1, the input kept.
 struct EarlyFailure {
     const char* name;
-    std::string input;                 // bytes of KORVINAL.DIR (null: no file)
+    std::string input;  // bytes of KORVINAL.DIR (null: no file)
     std::vector<std::string> args;
-    int outputs_to_accept;             // output prompts answered before the failure
+    int outputs_to_accept;  // output prompts answered before the failure
     const char* message;
 };
 
@@ -390,13 +398,22 @@ TEST(Halver, FailuresBeforeMarking) {
     const EarlyFailure cases[] = {
         {"missing input", "", {"*", "NONE.DIR"}, 0, "Can't open file"},
         {"wrong magic", "KORVINAL!\n5.05\n", {}, 0, "Not a KORVINAL database!"},
-        {"release 1", stream_test::catalog("version 1.2\ndisk OLD\nfile A.TXT 1 1990-01-01 0\n"), {},
-         0, "routine can handle."},
+        {"release 1",
+         stream_test::catalog("version 1.2\ndisk OLD\nfile A.TXT 1 1990-01-01 0\n"),
+         {},
+         0,
+         "routine can handle."},
         {"cut in the counts", good.substr(0, 17), {}, 0, "Error reading input file"},
         {"cut in the volume table", good.substr(0, 40), {}, 0, "Error reading input file"},
-        {"output is the input", good, {"*", "*", "korvinal.dir"}, 1,
+        {"output is the input",
+         good,
+         {"*", "*", "korvinal.dir"},
+         1,
          "The input database cannot be an output: "},
-        {"both outputs one file", good, {"*", "*", "same.dir", "./SAME.DIR"}, 2,
+        {"both outputs one file",
+         good,
+         {"*", "*", "same.dir", "./SAME.DIR"},
+         2,
          "The two outputs must be different files: "},
         {"output not opened", good, {"*", "*", "nodir/x.dir"}, 1, "Can't open output file"},
     };
@@ -417,7 +434,9 @@ TEST(Halver, FailuresBeforeMarking) {
         EXPECT_TRUE(t.wait_for(" - hit any key"));
         t.type("x");
         EXPECT_EQ(t.wait_exit(), 1);
-        if (!c.input.empty()) { EXPECT_EQ(stream_test::read_file(dir / "KORVINAL.DIR"), c.input); }
+        if (!c.input.empty()) {
+            EXPECT_EQ(stream_test::read_file(dir / "KORVINAL.DIR"), c.input);
+        }
         EXPECT_EQ(t.output().find(kHelp), std::string::npos);
     }
 }
@@ -445,7 +464,8 @@ TEST(Halver, FailuresWhileWriting) {
         {"cut in a comment line", good.substr(0, good.find("b3") + 1), nullptr,
          "Error reading input file"},
         {"file on a disk that does not exist",
-         stream_test::catalog("disk A\nfile A.TXT 1 1990-01-01 0\nfile B.TXT 1 1990-01-01 0 disk=3\n"),
+         stream_test::catalog(
+             "disk A\nfile A.TXT 1 1990-01-01 0\nfile B.TXT 1 1990-01-01 0 disk=3\n"),
          nullptr, "Error reading input file"},
         {"subdirectory on a disk that does not exist",
          stream_test::catalog("disk A\ndir \\X disk=2\nfile A.TXT 1 1990-01-01 0\n"), nullptr,

@@ -46,8 +46,9 @@ TEST(PtyHarness, EnvironmentIsCleanAndOverridable) {
 
 TEST(PtyHarness, ColoursAttributesAndGlyphsAsRendered) {
     Pty t;
-    ASSERT_TRUE(sh(t, "printf '\\033[2;3H\\033[1;5;33;44mX\\033[0mY\\033[97;45mZ\\033[0m"
-                      "\\n\\342\\225\\224\\342\\225\\220\\342\\225\\227'"));
+    ASSERT_TRUE(sh(t,
+                   "printf '\\033[2;3H\\033[1;5;33;44mX\\033[0mY\\033[97;45mZ\\033[0m"
+                   "\\n\\342\\225\\224\\342\\225\\220\\342\\225\\227'"));
     EXPECT_EQ(t.wait_exit(), 0);
     e2e::Cell x = t.cell(2, 1);
     EXPECT_EQ(x.text, "X");
@@ -100,13 +101,14 @@ TEST(PtyHarness, KeyTableAgreesWithTerminfo) {
     struct Row {
         const char* cap;
         std::string bytes;
-    } rows[] = {{"kf1", e2e::key::F1},   {"kf2", e2e::key::F2},   {"kf3", e2e::key::F3},
-                {"kf4", e2e::key::F4},   {"kf5", e2e::key::F5},   {"kf6", e2e::key::F6},
-                {"kf7", e2e::key::F7},   {"kf8", e2e::key::F8},   {"kf9", e2e::key::F9},
-                {"kf10", e2e::key::F10}, {"kf11", e2e::key::F(11)}, {"kf12", e2e::key::F(12)},
-                {"kich1", e2e::key::Ins}, {"kdch1", e2e::key::Del}, {"kpp", e2e::key::PgUp},
-                {"knp", e2e::key::PgDn}, {"kLFT5", e2e::key::CtrlLeft},
-                {"kRIT5", e2e::key::CtrlRight}, {"kEND5", e2e::key::CtrlEnd}};
+    } rows[] = {
+        {"kf1", e2e::key::F1},       {"kf2", e2e::key::F2},         {"kf3", e2e::key::F3},
+        {"kf4", e2e::key::F4},       {"kf5", e2e::key::F5},         {"kf6", e2e::key::F6},
+        {"kf7", e2e::key::F7},       {"kf8", e2e::key::F8},         {"kf9", e2e::key::F9},
+        {"kf10", e2e::key::F10},     {"kf11", e2e::key::F(11)},     {"kf12", e2e::key::F(12)},
+        {"kich1", e2e::key::Ins},    {"kdch1", e2e::key::Del},      {"kpp", e2e::key::PgUp},
+        {"knp", e2e::key::PgDn},     {"kLFT5", e2e::key::CtrlLeft}, {"kRIT5", e2e::key::CtrlRight},
+        {"kEND5", e2e::key::CtrlEnd}};
     for (const Row& r : rows) {
         std::string cmd = std::string("TERM=xterm tput ") + r.cap + " 2>/dev/null";
         FILE* p = popen(cmd.c_str(), "r");
@@ -121,8 +123,9 @@ TEST(PtyHarness, KeyTableAgreesWithTerminfo) {
 TEST(PtyHarness, TerminalAnswersQueries) {
     Pty t;
     // A cursor position report comes back as a terminal sends it: ESC [ 3 ; 5 R.
-    ASSERT_TRUE(sh(t, "stty raw -echo; printf '\\033[3;5H\\033[6n'; "
-                      "dd bs=1 count=6 2>/dev/null | od -An -tx1"));
+    ASSERT_TRUE(sh(t,
+                   "stty raw -echo; printf '\\033[3;5H\\033[6n'; "
+                   "dd bs=1 count=6 2>/dev/null | od -An -tx1"));
     ASSERT_TRUE(t.wait_for("1b 5b 33 3b 35 52"));
     EXPECT_EQ(t.wait_exit(), 0);
 }
@@ -175,8 +178,7 @@ TEST(PtyHarness, TimeoutsFailTheTestWithTheScreen) {
     Pty t;
     ASSERT_TRUE(t.start({"cat"}));
     t.type("visible\r");
-    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(t.wait_for("never shown", Millis(300))),
-                            "|visible");
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(t.wait_for("never shown", Millis(300))), "|visible");
     EXPECT_NONFATAL_FAILURE(EXPECT_EQ(t.wait_exit(Millis(300)), -1), "did not end");
     EXPECT_FALSE(t.running());  // killed after the failed wait
 }

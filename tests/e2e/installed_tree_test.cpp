@@ -41,8 +41,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 size_t count(const std::string& text, const std::regex& re) {
-    return static_cast<size_t>(std::distance(std::sregex_iterator(text.begin(), text.end(), re),
-                                             std::sregex_iterator()));
+    return static_cast<size_t>(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
 }
 
 class InstalledTree : public ::testing::Test {
@@ -135,10 +135,12 @@ TEST_F(InstalledTree, ListingsToTheScreenAndToADiskFileFromTheSamples) {
     t_.type("\r");
     ASSERT_TRUE(written("LIST.TXT"));
     const std::string listing = read_file(home_ + "/LIST.TXT");
-    EXPECT_NE(listing.find("KORVINAL.DIR File Listing"), std::string::npos) << listing.substr(0, 400);
+    EXPECT_NE(listing.find("KORVINAL.DIR File Listing"), std::string::npos)
+        << listing.substr(0, 400);
     // Every date has its whole time beside it ("12:11", never "12:11:4").
     const size_t dates = count(listing, std::regex(R"(\d/[ \d]\d/\d\d  [ \d]\d:)"));
-    const size_t times = count(listing, std::regex(R"(\d/[ \d]\d/\d\d  [ \d]\d:\d\d(?=[ \r\n]|$))"));
+    const size_t times =
+        count(listing, std::regex(R"(\d/[ \d]\d/\d\d  [ \d]\d:\d\d(?=[ \r\n]|$))"));
     EXPECT_GT(dates, 250u);
     EXPECT_EQ(times, dates) << listing.substr(0, 2000);
     for (const std::string& line : lines_of(listing)) EXPECT_LE(line.size(), 80u) << line;
@@ -170,7 +172,8 @@ TEST_F(InstalledTree, SampleLabelsStayInsideTheirColumns) {
 }
 
 TEST_F(InstalledTree, StrippedProgramPassesItsIntegrityCheck) {
-    EXPECT_LT(fs::file_size(prefix_ + "/bin/listmakr"), fs::file_size(std::string(KRV_BIN_DIR) + "/listmakr"))
+    EXPECT_LT(fs::file_size(prefix_ + "/bin/listmakr"),
+              fs::file_size(std::string(KRV_BIN_DIR) + "/listmakr"))
         << "installed stripped";
     listmakr_test::write_config(home_ + "/CHECK.CNF", [] { krv::cfg_integrity_check = 1; });
     ASSERT_TRUE(start(home_ + "/CHECK.CNF"));

@@ -80,11 +80,12 @@ void kill_during_save(const TempDir& dir, const KillCase& c, const std::string& 
     // it after "Saving to file" the kill came in time.
     const std::string& out = t.output();
     const size_t saving_text = out.find("Saving to file");
-    *interrupted = saving_text == std::string::npos || out.find("Ready", saving_text) == std::string::npos;
+    *interrupted =
+        saving_text == std::string::npos || out.find("Ready", saving_text) == std::string::npos;
 
     const bool kept = stream_test::read_file(dir / "KORVINAL.DIR") == catalog;
-    const bool in_bak =
-        stream_test::exists(dir / "KORVINAL.BAK") && stream_test::read_file(dir / "KORVINAL.BAK") == catalog;
+    const bool in_bak = stream_test::exists(dir / "KORVINAL.BAK") &&
+                        stream_test::read_file(dir / "KORVINAL.BAK") == catalog;
     EXPECT_TRUE(kept || in_bak) << what << ": the previous catalog is lost";
     if (!kept) {
         // Whatever stands under the name is the old or a whole new catalog.
@@ -112,7 +113,8 @@ TEST(Interruption, KilledNoteloadSaveKeepsThePreviousCatalog) {
     std::vector<std::thread> runs;
     std::unique_ptr<bool[]> interrupted(new bool[cases.size()]());
     for (size_t i = 0; i < cases.size(); ++i)
-        runs.emplace_back([&, i] { kill_during_save(*dirs[i], cases[i], catalog, &interrupted[i]); });
+        runs.emplace_back(
+            [&, i] { kill_during_save(*dirs[i], cases[i], catalog, &interrupted[i]); });
     for (std::thread& r : runs) r.join();
     // Each way of saving was caught in the middle at least once.
     for (bool backup : {true, false}) {
@@ -128,7 +130,7 @@ TEST(Interruption, KilledNoteloadSaveKeepsThePreviousCatalog) {
 // A program stopped at one of its prompts.
 struct PromptCase {
     const char* name;
-    std::vector<std::string> args;     // after the program's path
+    std::vector<std::string> args;                           // after the program's path
     std::vector<std::pair<std::string, std::string>> steps;  // wait for, then type
     // Files that must (not) exist afterwards, and whether they are empty.
     std::vector<std::string> absent;
@@ -151,29 +153,48 @@ std::vector<PromptCase> prompt_cases() {
     const std::string joiner = std::string(KRV_BIN_DIR) + "/joiner";
     const std::string stubfill = std::string(KRV_BIN_DIR) + "/stubfill";
     return {
-        {"LISTMAKR main menu (direct video)", {listmakr, "VGA.CNF", "KORVINAL.DIR"},
-         {{"Listmakr Main Menu", ""}}, {}, {}},
-        {"LISTMAKR disk file name", {listmakr, "TEST.CNF", "KORVINAL.DIR"},
+        {"LISTMAKR main menu (direct video)",
+         {listmakr, "VGA.CNF", "KORVINAL.DIR"},
+         {{"Listmakr Main Menu", ""}},
+         {},
+         {}},
+        {"LISTMAKR disk file name",
+         {listmakr, "TEST.CNF", "KORVINAL.DIR"},
          {{"Listmakr Main Menu", "m"},
           {"Enter/edit printer configuration file name:", key::Enter},
           {"How many columns for multi-column listing:", key::Enter},
           {"(P/S/D)?", "d"},
           {"Enter disk file name:", "LIST.TXT"}},
-         {"LIST.TXT"}, {}},
-        {"NOTELOAD comment file name", {noteload, "TEST.CNF", "KORVINAL.DIR"},
-         {{"Enter/edit name of file containing comments:", ""}}, {"KORVINAL.BAK"}, {}},
-        {"NOTELOAD output name after a pass", {noteload, "TEST.CNF", "KORVINAL.DIR", "NOTES.TXT"},
-         reliability_test::import_steps(), {"KORVINAL.BAK"}, {}},
-        {"HALVER marking screen", {halver, "TEST.CNF", "KORVINAL.DIR", "H1.DIR", "H2.DIR"},
+         {"LIST.TXT"},
+         {}},
+        {"NOTELOAD comment file name",
+         {noteload, "TEST.CNF", "KORVINAL.DIR"},
+         {{"Enter/edit name of file containing comments:", ""}},
+         {"KORVINAL.BAK"},
+         {}},
+        {"NOTELOAD output name after a pass",
+         {noteload, "TEST.CNF", "KORVINAL.DIR", "NOTES.TXT"},
+         reliability_test::import_steps(),
+         {"KORVINAL.BAK"},
+         {}},
+        {"HALVER marking screen",
+         {halver, "TEST.CNF", "KORVINAL.DIR", "H1.DIR", "H2.DIR"},
          {{"Enter/edit input database file name or ESC:", key::Enter},
           {"Enter/edit name for output database number 1:", key::Enter},
           {"Enter/edit name for output database number 2:", key::Enter},
           {"space - toggle mark", " "}},
-         {"H1.DIR", "H2.DIR"}, {}},
-        {"JOINER output name", {joiner, "TEST.CNF", "KORVINAL.DIR", "KORVINAL.DIR"},
-         {{"Enter/edit name for merged database:", ""}}, {"MERGED.DIR"}, {}},
-        {"STUBFILL output name", {stubfill, "TEST.CNF", "KORVINAL.DIR"},
-         {{"Enter/edit output database file name or ESC:", ""}}, {"ID-ADDED.DIR"}, {}},
+         {"H1.DIR", "H2.DIR"},
+         {}},
+        {"JOINER output name",
+         {joiner, "TEST.CNF", "KORVINAL.DIR", "KORVINAL.DIR"},
+         {{"Enter/edit name for merged database:", ""}},
+         {"MERGED.DIR"},
+         {}},
+        {"STUBFILL output name",
+         {stubfill, "TEST.CNF", "KORVINAL.DIR"},
+         {{"Enter/edit output database file name or ESC:", ""}},
+         {"ID-ADDED.DIR"},
+         {}},
     };
 }
 
@@ -186,18 +207,18 @@ std::string prepare_prompt(const TempDir& dir) {
         krv::cur_method = krv::METHOD_VGA;
         krv::use_colour = 1;
     });
-    stream_test::write_file(dir / "KRVPRINT.DEF", stream_test::read_file(std::string(KRV_SOURCE_DIR) +
-                                                                         "/examples/KRVPRINT.DEF"));
+    stream_test::write_file(
+        dir / "KRVPRINT.DEF",
+        stream_test::read_file(std::string(KRV_SOURCE_DIR) + "/examples/KRVPRINT.DEF"));
     return before;
 }
 
 void signal_at_prompt(const TempDir& dir, const std::string& before, const PromptCase& c, int sig) {
     const std::string what = std::string(c.name) + (sig == SIGTERM ? ", SIGTERM" : ", SIGHUP");
     Pty t;
-    ASSERT_TRUE(t.start(c.args,
-                        {"KRVICNF=" + (dir / "TEST.CNF"), "KRVIDIR",
-                         "KRVPRINT=" + (dir / "KRVPRINT.DEF")},
-                        dir.path()))
+    ASSERT_TRUE(t.start(
+        c.args, {"KRVICNF=" + (dir / "TEST.CNF"), "KRVIDIR", "KRVPRINT=" + (dir / "KRVPRINT.DEF")},
+        dir.path()))
         << what;
     for (const auto& [prompt, keys] : c.steps) {
         ASSERT_TRUE(t.wait_for(prompt)) << what;

@@ -79,19 +79,29 @@ struct MergeCase {
 };
 
 TEST(Joiner, MergesWithAllSixParameters) {
-    const std::string self = "disk X\nfile A.TXT 1 1990-01-01 0\ndisk Y\ndir \\S\n"
-                             "file B.TXT 1 1990-01-01 0\ndisk X\nfile C.TXT 1 1990-01-01 0\n";
+    const std::string self =
+        "disk X\nfile A.TXT 1 1990-01-01 0\ndisk Y\ndir \\S\n"
+        "file B.TXT 1 1990-01-01 0\ndisk X\nfile C.TXT 1 1990-01-01 0\n";
     const MergeCase cases[] = {
-        {"common category for input 1, an empty one for input 2", kIn1, kIn2,
-         {"*", "in1.dir", "in2.dir", "out.dir", "common one", "-"}, merged("common one", ""),
+        {"common category for input 1, an empty one for input 2",
+         kIn1,
+         kIn2,
+         {"*", "in1.dir", "in2.dir", "out.dir", "common one", "-"},
+         merged("common one", ""),
          {}},
-        {"inputs without a root entry", "noroot\ndisk N1\nfile A.TXT 1 1990-01-01 0\n",
+        {"inputs without a root entry",
+         "noroot\ndisk N1\nfile A.TXT 1 1990-01-01 0\n",
          "noroot\ndisk N2\nfile B.TXT 1 1990-01-01 0\n",
          {"*", "in1.dir", "in2.dir", "out.dir", "", "", "seventh", "eighth"},
-         "disk N1\nfile A.TXT 1 1990-01-01 0\ndisk N2\nfile B.TXT 1 1990-01-01 0\n", {}},
+         "disk N1\nfile A.TXT 1 1990-01-01 0\ndisk N2\nfile B.TXT 1 1990-01-01 0\n",
+         {}},
         // X occurs four times and Y twice: each is reported once.
-        {"a catalog merged with itself", self, self,
-         {"*", "in1.dir", "IN1.DIR", "out.dir", "", ""}, self + self, {"X", "Y"}},
+        {"a catalog merged with itself",
+         self,
+         self,
+         {"*", "in1.dir", "IN1.DIR", "out.dir", "", ""},
+         self + self,
+         {"X", "Y"}},
     };
     for (const MergeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,9 +120,10 @@ TEST(Joiner, MergesWithAllSixParameters) {
         EXPECT_TRUE(t.modes().normal());
         // Nothing was asked; a seventh parameter is named as ignored.
         EXPECT_EQ(t.output().find("Enter"), std::string::npos);
-        EXPECT_EQ(t.output().find("Extra command line parameter(s) starting with seventh ignored") !=
-                      std::string::npos,
-                  c.args.size() > 6);
+        EXPECT_EQ(
+            t.output().find("Extra command line parameter(s) starting with seventh ignored") !=
+                std::string::npos,
+            c.args.size() > 6);
         size_t reports = 0;
         for (size_t at = 0; (at = t.output().find("Error: duplicate", at)) != std::string::npos;
              ++at)
@@ -164,7 +175,8 @@ TEST(Joiner, AsksForWhatTheCommandLineLeavesOut) {
     ASSERT_TRUE(stream_test::written(t, "*** Command aborted ***"));
     ASSERT_TRUE(t.wait_for("** Done **"));
     EXPECT_EQ(t.wait_exit(), 0);
-    EXPECT_EQ(stream_test::read_file(dir / "OUT.DIR"), stream_test::catalog(merged("typed cat", "none")));
+    EXPECT_EQ(stream_test::read_file(dir / "OUT.DIR"),
+              stream_test::catalog(merged("typed cat", "none")));
     expect_inputs_kept(dir, in1, in2);
 }
 
@@ -208,9 +220,8 @@ TEST(Joiner, Failures) {
     // behind a header that promises many entries.
     std::string oversized = good;
     oversized.replace(oversized.find("g\n"), 1, std::string(300, 'g'));
-    const std::string garbage =
-        stream_test::catalog("header disks=3 subdirs=900 files=9000\n") +
-        stream_test::random_bytes(4321, 5000);
+    const std::string garbage = stream_test::catalog("header disks=3 subdirs=900 files=9000\n") +
+                                stream_test::random_bytes(4321, 5000);
     const Failure cases[] = {
         {"input 2 missing", "", "out.dir", "Can't open file {in2}", false},
         {"input 2 not a catalog", "KORVINAX\n5.05\n", "out.dir",
@@ -265,15 +276,21 @@ TEST(Joiner, Failures) {
             message.replace(at, 5, dir / "in2.dir");
         ASSERT_TRUE(t.wait_for(message));
         t.type("x");
-        if (c.done_line) { EXPECT_TRUE(t.wait_for("** Done **")); }
+        if (c.done_line) {
+            EXPECT_TRUE(t.wait_for("** Done **"));
+        }
         EXPECT_EQ(t.wait_exit(), 1);
         EXPECT_TRUE(t.modes().normal());
         EXPECT_EQ(t.output().find("** Done **") != std::string::npos, c.done_line);
-        if (device) { EXPECT_TRUE(std::filesystem::is_character_file(c.out)); }
+        if (device) {
+            EXPECT_TRUE(std::filesystem::is_character_file(c.out));
+        }
         for (const std::string& name : stream_test::names_in(dir.path()))
             EXPECT_TRUE(name == "IN1.DIR" || name == "IN2.DIR" || name == "TEST.CNF") << name;
         EXPECT_EQ(stream_test::read_file(dir / "IN1.DIR"), in1);
-        if (!c.in2.empty()) { EXPECT_EQ(stream_test::read_file(dir / "IN2.DIR"), c.in2); }
+        if (!c.in2.empty()) {
+            EXPECT_EQ(stream_test::read_file(dir / "IN2.DIR"), c.in2);
+        }
     }
 }
 

@@ -127,17 +127,21 @@ TEST_F(Krvfind, ListsEveryEntryAlignedWithItsVolumeAndFullPath) {
               "GAMES1       \\TEST1.BAS                   10  1990-01-01 00:00:00\n"
               "GAMES1       \\TEXT1.DOC                   11  1990-01-02 00:00:00\n"
               "GAMES1       \\TEST12.BAS                  12  1990-01-03 00:00:00\n"
-              "GAMES1       \\DOOM.ZIP               2500000  1995-06-01 12:00:00                                          GAME\n"
+              "GAMES1       \\DOOM.ZIP               2500000  1995-06-01 12:00:00                  "
+              "                        GAME\n"
               "GAMES1       \\DOOM.ZIP\\DOOM.EXE       700000  1995-05-30 10:00:00\n"
               "GAMES1       \\DOOM.ZIP\\DOOM.WAD      1800000  1995-05-30 10:00:02  left half\n"
               "GAMES1       \\DOS\\                         0                       System files\n"
               "GAMES1       \\DOS\\COMMAND.COM          47845  1991-04-09 05:00:00\n"
-              "GAMES1       \\DOS\\UTIL\\XCOPY.EXE       15820  1991-04-09 05:00:00                                          game\n"
+              "GAMES1       \\DOS\\UTIL\\XCOPY.EXE       15820  1991-04-09 05:00:00                "
+              "                          game\n"
               "GAMES2       \\BIG.ISO             4294967295  2020-12-31 23:59:58  Café ╔═╗ lait\n"
-              "GAMES2       \\HUGE.IMG            3000000000  2015-05-05 05:05:04                                          GAMES\n"
+              "GAMES2       \\HUGE.IMG            3000000000  2015-05-05 05:05:04                  "
+              "                        GAMES\n"
               "GAMES2       \\OLD.BAK                      5  2015-05-05 05:05:04\n"
               "A            \\README                      10  2003-03-03 03:03:02\n"
-              "A            \\DOCS\\LETTER~1.DOC         5555  2010-10-10 10:10:10  Letter to the left bank, with \"quotes\"\n"
+              "A            \\DOCS\\LETTER~1.DOC         5555  2010-10-10 10:10:10  Letter to the "
+              "left bank, with \"quotes\"\n"
               "AB           \\ÉTÉ.TXT                      1  2004-04-04 04:04:04  naïve\n");
 }
 
@@ -178,7 +182,8 @@ TEST_F(Krvfind, SelectsAsListmakrsOptionsDo) {
         {{"--size", "4294967295"}, {"\\BIG.ISO"}},
         {{"--date", "1990-01-02-1990-01-03"}, {"\\TEXT1.DOC", "\\TEST12.BAS"}},
         {{"--date", "2015-05-05"}, {"\\HUGE.IMG", "\\OLD.BAK"}},
-        {{"--date", "2010-01-01-"}, {"\\BIG.ISO", "\\HUGE.IMG", "\\OLD.BAK", "\\DOCS\\LETTER~1.DOC"}},
+        {{"--date", "2010-01-01-"},
+         {"\\BIG.ISO", "\\HUGE.IMG", "\\OLD.BAK", "\\DOCS\\LETTER~1.DOC"}},
         {{"--archives"}, {"\\DOOM.ZIP", "\\DOOM.ZIP\\DOOM.EXE", "\\DOOM.ZIP\\DOOM.WAD"}},
         {{"--archives", "--no-members"}, {"\\DOOM.ZIP"}},
         {{"*.EXE", "--no-members"}, {"\\DOS\\UTIL\\XCOPY.EXE"}},
@@ -199,26 +204,25 @@ TEST_F(Krvfind, LeavesOutTheConfiguredExceptions) {
     make_config(dir_ / "TEST.CNF");
     krv::list_free(krv::cfg_exception_list);
     krv::cfg_exception_list = saved;
-    EXPECT_EQ(paths({"--volume", "GAMES2"}), (std::vector<std::string>{"\\BIG.ISO", "\\HUGE.IMG",
-                                                                       "\\OLD.BAK"}));
+    EXPECT_EQ(paths({"--volume", "GAMES2"}),
+              (std::vector<std::string>{"\\BIG.ISO", "\\HUGE.IMG", "\\OLD.BAK"}));
     EXPECT_EQ(paths({"--volume", "GAMES2", "--exceptions"}), std::vector<std::string>{"\\BIG.ISO"});
 }
 
 TEST_F(Krvfind, SortsByListmakrsKeys) {
     // Disk name, subdirectory, then name; and size, largest first.
     EXPECT_EQ(paths({"--sort", "3,5,1", "--no-members", "--size", "1-"}),
-              (std::vector<std::string>{"\\README", "\\DOCS\\LETTER~1.DOC", "\\ÉTÉ.TXT",
-                                        "\\DOOM.ZIP", "\\README.TXT", "\\TEST1.BAS",
-                                        "\\TEST12.BAS", "\\TEXT1.DOC", "\\DOS\\COMMAND.COM",
-                                        "\\DOS\\UTIL\\XCOPY.EXE", "\\BIG.ISO", "\\HUGE.IMG",
-                                        "\\OLD.BAK"}));
+              (std::vector<std::string>{
+                  "\\README", "\\DOCS\\LETTER~1.DOC", "\\ÉTÉ.TXT", "\\DOOM.ZIP", "\\README.TXT",
+                  "\\TEST1.BAS", "\\TEST12.BAS", "\\TEXT1.DOC", "\\DOS\\COMMAND.COM",
+                  "\\DOS\\UTIL\\XCOPY.EXE", "\\BIG.ISO", "\\HUGE.IMG", "\\OLD.BAK"}));
     EXPECT_EQ(paths({"--sort=-6", "--size", "1M-"}),
               (std::vector<std::string>{"\\BIG.ISO", "\\HUGE.IMG", "\\DOOM.ZIP",
                                         "\\DOOM.ZIP\\DOOM.WAD"}));
     // An archive directly before its own members, with the keys 10, 11, 1.
-    EXPECT_EQ(paths({"--sort", "10,11,1", "DOOM.*"}),
-              (std::vector<std::string>{"\\DOOM.ZIP", "\\DOOM.ZIP\\DOOM.EXE",
-                                        "\\DOOM.ZIP\\DOOM.WAD"}));
+    EXPECT_EQ(
+        paths({"--sort", "10,11,1", "DOOM.*"}),
+        (std::vector<std::string>{"\\DOOM.ZIP", "\\DOOM.ZIP\\DOOM.EXE", "\\DOOM.ZIP\\DOOM.WAD"}));
 }
 
 TEST_F(Krvfind, WritesCsvAndJsonForScripts) {
@@ -231,58 +235,66 @@ TEST_F(Krvfind, WritesCsvAndJsonForScripts) {
               "\"Letter to the left bank, with \"\"quotes\"\"\",\r\n");
     // An .ID entry's zero date is no date.
     r = run({"-c", "CAT.DIR", "--csv", "--comment", "system*"});
-    EXPECT_EQ(r.out, "volume,path,size,date,time,comment,category\r\n"
-                     "GAMES1,\\DOS\\,0,,,System files,\r\n");
+    EXPECT_EQ(r.out,
+              "volume,path,size,date,time,comment,category\r\n"
+              "GAMES1,\\DOS\\,0,,,System files,\r\n");
     r = run({"-c", "CAT.DIR", "--json", "--comment", "system*"});
-    EXPECT_EQ(r.out, "{\"volume\":\"GAMES1\",\"path\":\"\\\\DOS\\\\\",\"size\":0,\"date\":null,"
-                     "\"time\":null,\"comment\":\"System files\",\"category\":null}\n");
+    EXPECT_EQ(r.out,
+              "{\"volume\":\"GAMES1\",\"path\":\"\\\\DOS\\\\\",\"size\":0,\"date\":null,"
+              "\"time\":null,\"comment\":\"System files\",\"category\":null}\n");
     r = run({"-c", "CAT.DIR", "--json", "--text", "quotes", "--text", "Café", "--text", "zip"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out,
-              "{\"volume\":\"GAMES1\",\"path\":\"\\\\DOOM.ZIP\",\"size\":2500000,"
-              "\"date\":\"1995-06-01\",\"time\":\"12:00:00\",\"comment\":null,\"category\":\"GAME\"}\n"
-              "{\"volume\":\"GAMES2\",\"path\":\"\\\\BIG.ISO\",\"size\":4294967295,"
-              "\"date\":\"2020-12-31\",\"time\":\"23:59:58\",\"comment\":\"Café ╔═╗ lait\","
-              "\"category\":null}\n"
-              "{\"volume\":\"A\",\"path\":\"\\\\DOCS\\\\LETTER~1.DOC\",\"size\":5555,"
-              "\"date\":\"2010-10-10\",\"time\":\"10:10:10\","
-              "\"comment\":\"Letter to the left bank, with \\\"quotes\\\"\",\"category\":null}\n");
+    EXPECT_EQ(
+        r.out,
+        "{\"volume\":\"GAMES1\",\"path\":\"\\\\DOOM.ZIP\",\"size\":2500000,"
+        "\"date\":\"1995-06-01\",\"time\":\"12:00:00\",\"comment\":null,\"category\":\"GAME\"}\n"
+        "{\"volume\":\"GAMES2\",\"path\":\"\\\\BIG.ISO\",\"size\":4294967295,"
+        "\"date\":\"2020-12-31\",\"time\":\"23:59:58\",\"comment\":\"Café ╔═╗ lait\","
+        "\"category\":null}\n"
+        "{\"volume\":\"A\",\"path\":\"\\\\DOCS\\\\LETTER~1.DOC\",\"size\":5555,"
+        "\"date\":\"2010-10-10\",\"time\":\"10:10:10\","
+        "\"comment\":\"Letter to the left bank, with \\\"quotes\\\"\",\"category\":null}\n");
 }
 
 // Packed dates and times that name no day or no moment are left out; the
 // others come out as they are.
 TEST_F(Krvfind, ShowsOnlyDatesAndTimesThatExist) {
-    make_catalog(dir_ / "DATES.DIR", "disk V\n"
-                                     "  file MONTH15.A 1 9726 0\n"         // 1998-15-30
-                                     "  file FEB30.A 1 10846 0\n"          // 2001-02-30
-                                     "  file FEB29.A 1 2000-02-29 23:59:58\n"
-                                     "  file FEB29.B 1 61533 0\n"          // 2100-02-29
-                                     "  file HOUR24.A 1 2001-01-01 49152\n"  // 24:00:00
-                                     "  file SEC62.A 1 2001-01-01 31\n"      // 00:00:62
-                                     "  file LAST.A 1 2107-12-31 23:59:58\n");
+    make_catalog(dir_ / "DATES.DIR",
+                 "disk V\n"
+                 "  file MONTH15.A 1 9726 0\n"  // 1998-15-30
+                 "  file FEB30.A 1 10846 0\n"   // 2001-02-30
+                 "  file FEB29.A 1 2000-02-29 23:59:58\n"
+                 "  file FEB29.B 1 61533 0\n"            // 2100-02-29
+                 "  file HOUR24.A 1 2001-01-01 49152\n"  // 24:00:00
+                 "  file SEC62.A 1 2001-01-01 31\n"      // 00:00:62
+                 "  file LAST.A 1 2107-12-31 23:59:58\n");
     Outcome r = run({"-c", "DATES.DIR", "--csv"});
-    EXPECT_EQ(r.out, "volume,path,size,date,time,comment,category\r\n"
-                     "V,\\MONTH15.A,1,,,,\r\n"
-                     "V,\\FEB30.A,1,,,,\r\n"
-                     "V,\\FEB29.A,1,2000-02-29,23:59:58,,\r\n"
-                     "V,\\FEB29.B,1,,,,\r\n"
-                     "V,\\HOUR24.A,1,2001-01-01,,,\r\n"
-                     "V,\\SEC62.A,1,2001-01-01,,,\r\n"
-                     "V,\\LAST.A,1,2107-12-31,23:59:58,,\r\n");
+    EXPECT_EQ(r.out,
+              "volume,path,size,date,time,comment,category\r\n"
+              "V,\\MONTH15.A,1,,,,\r\n"
+              "V,\\FEB30.A,1,,,,\r\n"
+              "V,\\FEB29.A,1,2000-02-29,23:59:58,,\r\n"
+              "V,\\FEB29.B,1,,,,\r\n"
+              "V,\\HOUR24.A,1,2001-01-01,,,\r\n"
+              "V,\\SEC62.A,1,2001-01-01,,,\r\n"
+              "V,\\LAST.A,1,2107-12-31,23:59:58,,\r\n");
     r = run({"-c", "DATES.DIR", "--json", "HOUR24.A"});
-    EXPECT_EQ(r.out, "{\"volume\":\"V\",\"path\":\"\\\\HOUR24.A\",\"size\":1,\"date\":\"2001-01-01\","
-                     "\"time\":null,\"comment\":null,\"category\":null}\n");
+    EXPECT_EQ(r.out,
+              "{\"volume\":\"V\",\"path\":\"\\\\HOUR24.A\",\"size\":1,\"date\":\"2001-01-01\","
+              "\"time\":null,\"comment\":null,\"category\":null}\n");
     r = run({"-c", "DATES.DIR", "FEB*"});
-    EXPECT_EQ(r.out, "V            \\FEB30.A  1\n"
-                     "V            \\FEB29.A  1  2000-02-29 23:59:58\n"
-                     "V            \\FEB29.B  1\n");
+    EXPECT_EQ(r.out,
+              "V            \\FEB30.A  1\n"
+              "V            \\FEB29.A  1  2000-02-29 23:59:58\n"
+              "V            \\FEB29.B  1\n");
 }
 
 // Control bytes of a catalog's texts come out as their glyphs: no text can
 // command the terminal or break a record.
 TEST_F(Krvfind, ShowsControlBytesAsTheirGlyphs) {
-    make_catalog(dir_ / "CTL.DIR", "disk \"X\\x1b\"\n  file A.B 1 2001-01-01 00:00:00 "
-                                   "comment=\"bell\\x07 esc\\x1b[2J tab\\t\"\n");
+    make_catalog(dir_ / "CTL.DIR",
+                 "disk \"X\\x1b\"\n  file A.B 1 2001-01-01 00:00:00 "
+                 "comment=\"bell\\x07 esc\\x1b[2J tab\\t\"\n");
     const Outcome text = run({"-c", "CTL.DIR"});
     EXPECT_EQ(text.out, "X←           \\A.B  1  2001-01-01 00:00:00  bell• esc←[2J tab○\n");
     const Outcome json = run({"-c", "CTL.DIR", "--json"});
@@ -298,12 +310,14 @@ TEST_F(Krvfind, NamesCatalogsAndEntriesAsText) {
     const std::string given = "C\x01\x82.DIR";  // 0x82: "é" in code page 437
     Outcome r = run({"-c", given, "-c", "CAT.DIR", "--json", "A.B"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "{\"catalog\":\"C\\u0001\xC3\xA9.DIR\",\"volume\":\"V\",\"path\":\"\\\\A.B\","
-                     "\"size\":1,\"date\":\"2001-01-01\",\"time\":\"00:00:00\",\"comment\":null,"
-                     "\"category\":null}\n");
+    EXPECT_EQ(r.out,
+              "{\"catalog\":\"C\\u0001\xC3\xA9.DIR\",\"volume\":\"V\",\"path\":\"\\\\A.B\","
+              "\"size\":1,\"date\":\"2001-01-01\",\"time\":\"00:00:00\",\"comment\":null,"
+              "\"category\":null}\n");
     r = run({"-c", given, "-c", "CAT.DIR", "--csv", "A.B"});
-    EXPECT_EQ(r.out, "catalog,volume,path,size,date,time,comment,category\r\n"
-                     "C?\xC3\xA9.DIR,V,\\A.B,1,2001-01-01,00:00:00,,\r\n");
+    EXPECT_EQ(r.out,
+              "catalog,volume,path,size,date,time,comment,category\r\n"
+              "C?\xC3\xA9.DIR,V,\\A.B,1,2001-01-01,00:00:00,,\r\n");
     r = run({"-c", given, "-c", "CAT.DIR", "--count", "A.B"});
     EXPECT_EQ(r.out, "C?\xC3\xA9.DIR:1\nCAT.DIR:0\n");
     r = run({"-c", given, "-c", "CAT.DIR", "A.B"});
@@ -312,8 +326,9 @@ TEST_F(Krvfind, NamesCatalogsAndEntriesAsText) {
     // Cut inside its second file: the message names both files and the
     // volume "X" ESC "[2J" whose label is code page 437.
     const std::string bytes =
-        make_catalog(dir_ / "CTL.DIR", "disk \"X\\x1b[2J\\x82\"\n  file A.B 1 2001-01-01 00:00:00\n"
-                                       "  file C.D 1 2001-01-01 00:00:00\n");
+        make_catalog(dir_ / "CTL.DIR",
+                     "disk \"X\\x1b[2J\\x82\"\n  file A.B 1 2001-01-01 00:00:00\n"
+                     "  file C.D 1 2001-01-01 00:00:00\n");
     write_file(dir_ / "CTL.DIR", bytes.substr(0, bytes.size() - 3));
     r = run({"-c", "CTL.DIR"});
     EXPECT_EQ(r.status, 2);
@@ -334,11 +349,12 @@ TEST_F(Krvfind, NamesTheCatalogOfEachResultWhenThereAreSeveral) {
     r = run({"-c", "CAT.DIR", "-c", "MANY.DIR", "--volume", "vol39"});
     EXPECT_EQ(r.out, "MANY.DIR  VOL39        \\F39.TXT  1  2001-01-01 00:00:00\n");
     r = run({"-c", "CAT.DIR", "-c", "MANY.DIR", "--csv", "--volume", "*7"});
-    EXPECT_EQ(r.out, "catalog,volume,path,size,date,time,comment,category\r\n"
-                     "MANY.DIR,VOL7,\\F7.TXT,1,2001-01-01,00:00:00,,\r\n"
-                     "MANY.DIR,VOL17,\\F17.TXT,1,2001-01-01,00:00:00,,\r\n"
-                     "MANY.DIR,VOL27,\\F27.TXT,1,2001-01-01,00:00:00,,\r\n"
-                     "MANY.DIR,VOL37,\\F37.TXT,1,2001-01-01,00:00:00,,\r\n");
+    EXPECT_EQ(r.out,
+              "catalog,volume,path,size,date,time,comment,category\r\n"
+              "MANY.DIR,VOL7,\\F7.TXT,1,2001-01-01,00:00:00,,\r\n"
+              "MANY.DIR,VOL17,\\F17.TXT,1,2001-01-01,00:00:00,,\r\n"
+              "MANY.DIR,VOL27,\\F27.TXT,1,2001-01-01,00:00:00,,\r\n"
+              "MANY.DIR,VOL37,\\F37.TXT,1,2001-01-01,00:00:00,,\r\n");
     r = run({"-c", "CAT.DIR", "--count", "NOSUCH"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "0\n");
@@ -355,7 +371,8 @@ TEST_F(Krvfind, SearchesTheDefaultCatalogAsTheOtherProgramsFindIt) {
 TEST_F(Krvfind, SearchesTheLargestCatalog) {
     std::string desc = "disk FULL\n";
     for (int i = 0; i < 65535; ++i)
-        desc += "file F" + std::to_string(i) + ".TXT " + std::to_string(i) + " 2001-01-01 00:00:00\n";
+        desc +=
+            "file F" + std::to_string(i) + ".TXT " + std::to_string(i) + " 2001-01-01 00:00:00\n";
     make_catalog(dir_ / "FULL.DIR", desc);
     EXPECT_EQ(run({"-c", "FULL.DIR", "--count"}).out, "65535\n");
     EXPECT_EQ(run({"-c", "FULL.DIR", "--size", "65530-", "--csv"}).out.size(),
@@ -367,8 +384,8 @@ TEST_F(Krvfind, SearchesTheLargestCatalog) {
 // standard output and every file of the directory as it was.
 TEST_F(Krvfind, RefusesDamagedCatalogsAndWritesNothing) {
     std::vector<std::pair<std::string, std::string>> bad;  // bytes, message
-    for (size_t n : {size_t{0}, size_t{5}, size_t{20}, size_t{40}, bytes_.size() / 2,
-                     bytes_.size() - 1})
+    for (size_t n :
+         {size_t{0}, size_t{5}, size_t{20}, size_t{40}, bytes_.size() / 2, bytes_.size() - 1})
         bad.push_back({bytes_.substr(0, n), "krvfind: Error reading database"});
     bad.push_back({"KORVINAM\n5.05\n" + bytes_.substr(14), "is not a KORVINAL database!"});
     bad.push_back({random_bytes(7, 3000), "is not a KORVINAL database!"});
@@ -405,9 +422,8 @@ TEST_F(Krvfind, ReadsACatalogWithBytesBehindItsRecords) {
 // what could be read of it is used; one that --config names must be read.
 TEST_F(Krvfind, WarnsOfADamagedConfigurationAndSearchesOn) {
     const std::string good = read_file(dir_ / "TEST.CNF");
-    for (const std::string& bytes :
-         {std::string(), good.substr(0, good.size() / 2), random_bytes(5, 500),
-          good + random_bytes(6, 100000)}) {
+    for (const std::string& bytes : {std::string(), good.substr(0, good.size() / 2),
+                                     random_bytes(5, 500), good + random_bytes(6, 100000)}) {
         write_file(dir_ / "TEST.CNF", bytes);
         Outcome r = run({"-c", "CAT.DIR", "--count"});
         EXPECT_EQ(r.out, "17\n");
@@ -462,14 +478,28 @@ TEST_F(Krvfind, FindsTheLongNamesKrvindexKeepsInComments) {
 
 TEST_F(Krvfind, RefusesBadCommandLines) {
     const std::vector<std::string> cases[] = {
-        {"--bogus"},           {"-x"},
-        {"--size", "5X"},      {"--size", "4294967296"},  {"--size", "5G"},
-        {"--size", "-"},       {"--date", "2001-13-01"},  {"--date", "1979-12-31"},
-        {"--date", "2001-1-1-x"}, {"--sort", "1,1"},      {"--sort", "12"},
-        {"--sort", "x"},       {"--csv", "--json"},       {"--count", "--csv"},
-        {"--volume"},          {"--volume", ""},          {"--comment", "a", "--comment", "b"},
-        {"日本.TXT"},          {"LONGFILENAME"},          {"A.LONG"},
-        {"--config", "NONE.CNF"}, {"--help=yes"},
+        {"--bogus"},
+        {"-x"},
+        {"--size", "5X"},
+        {"--size", "4294967296"},
+        {"--size", "5G"},
+        {"--size", "-"},
+        {"--date", "2001-13-01"},
+        {"--date", "1979-12-31"},
+        {"--date", "2001-1-1-x"},
+        {"--sort", "1,1"},
+        {"--sort", "12"},
+        {"--sort", "x"},
+        {"--csv", "--json"},
+        {"--count", "--csv"},
+        {"--volume"},
+        {"--volume", ""},
+        {"--comment", "a", "--comment", "b"},
+        {"日本.TXT"},
+        {"LONGFILENAME"},
+        {"A.LONG"},
+        {"--config", "NONE.CNF"},
+        {"--help=yes"},
     };
     for (const auto& args : cases) {
         std::vector<std::string> full = args;

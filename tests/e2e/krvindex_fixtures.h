@@ -4,9 +4,9 @@
 // krvindex run with its standard streams caught, and the written catalog
 // read back with the catalog tool's own code.
 #pragma once
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -67,7 +67,7 @@ struct IndexConfig {
 inline void write_config(const std::string& path, const IndexConfig& c) {
     using namespace krv;
     const uint16_t saved[] = {cfg_make_id_entries, cfg_archive_exts[7].flag, cfg_extract_comments,
-                              cfg_auto_category, cfg_create_bak, cur_method};
+                              cfg_auto_category,   cfg_create_bak,           cur_method};
     const std::string saved_cat = cfg_auto_category_string;
     cfg_make_id_entries = c.make_id_entries;
     cfg_archive_exts[7].flag = c.zip;
@@ -95,7 +95,7 @@ using stream_test::Outcome;
 // with the defaults of IndexConfig when missing), standard input from
 // /dev/null and the two output streams caught in files.
 inline Outcome krvindex(const TempDir& dir, const std::vector<std::string>& args,
-                    std::vector<std::string> env = {}) {
+                        std::vector<std::string> env = {}) {
     const std::string cnf = dir / "TEST.CNF";
     if (!fs::exists(cnf)) write_config(cnf, IndexConfig{});
     env.insert(env.begin(), {"TZ=UTC", "KRVICNF=" + cnf, "PATH=/usr/bin:/bin", "LANG=C.UTF-8"});

@@ -72,8 +72,8 @@ TEST(KrvindexReaders, HalverSplitsAndJoinerMergesWholeVolumes) {
         ASSERT_TRUE(t.wait_for("Enter/edit input database file name or ESC:"));
         t.type(key::Enter);
         for (const char* n : {"1", "2"}) {
-            ASSERT_TRUE(t.wait_for(std::string("Enter/edit name for output database number ") + n +
-                                   ":"));
+            ASSERT_TRUE(
+                t.wait_for(std::string("Enter/edit name for output database number ") + n + ":"));
             t.type(key::Enter);
         }
         ASSERT_TRUE(t.wait_for("space - toggle mark"));
@@ -117,8 +117,8 @@ TEST(KrvindexReaders, NoteloadCommentsSurviveAReindex) {
         t.type(key::Enter);
         ASSERT_TRUE(t.wait_for("Is input format fn.ext (Y/N):"));
         t.type("n");
-        for (const char* prompt : {"Enter starting column for filename: 1",
-                                   "Enter starting column for extension: 10"}) {
+        for (const char* prompt :
+             {"Enter starting column for filename: 1", "Enter starting column for extension: 10"}) {
             ASSERT_TRUE(t.wait_for(prompt));
             t.type(key::Enter);
         }
@@ -128,7 +128,8 @@ TEST(KrvindexReaders, NoteloadCommentsSurviveAReindex) {
         t.type(key::Enter);
         ASSERT_TRUE(t.wait_for("Enter common category for all files or return:"));
         t.type(key::Enter);
-        ASSERT_TRUE(t.wait_for("Do you want to replace previously existing comments in database? (Y/N):"));
+        ASSERT_TRUE(
+            t.wait_for("Do you want to replace previously existing comments in database? (Y/N):"));
         t.type("n");
         ASSERT_TRUE(t.wait_for("3 comments added to database"));
         ASSERT_TRUE(t.wait_for("Do you want to make another pass? (Y/N):"));

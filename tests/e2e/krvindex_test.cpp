@@ -41,8 +41,14 @@ size_t make_tree(const std::string& root) {
         "Archive comment\r\nline two");
     write_file(root + "/archive.zip", zip);
     set_mtime(root + "/archive.zip", kStamp);
-    make_file(root + "/Gr\xC3\xBC\xC3\x9F" "e/na\xC3\xAFve.txt", 1);
-    make_file(root + "/Gr\xC3\xBC\xC3\x9F" "e/\xE6\x97\xA5\xE6\x9C\xAC.txt", 1);
+    make_file(root +
+                  "/Gr\xC3\xBC\xC3\x9F"
+                  "e/na\xC3\xAFve.txt",
+              1);
+    make_file(root +
+                  "/Gr\xC3\xBC\xC3\x9F"
+                  "e/\xE6\x97\xA5\xE6\x9C\xAC.txt",
+              1);
     fs::create_directories(root + "/empty");
     make_file(root + "/sub/x.txt", 1);
     fs::create_directories(root + "/sub/nested");
@@ -60,23 +66,29 @@ std::string tree_catalog(size_t zip_size, bool long_names = false) {
 root Root
 disk TREE files=12 subdirs=4 boot=N
   id
-  file ALONGF~1.TEX 4 2001-02-03 04:05:06)" + c("A long file name.text") + R"(
-  file ALONGF~2.TEX 7 2001-02-03 04:05:06)" + c("A long file name.texture") + R"(
+  file ALONGF~1.TEX 4 2001-02-03 04:05:06)" +
+                     c("A long file name.text") + R"(
+  file ALONGF~2.TEX 7 2001-02-03 04:05:06)" +
+                     c("A long file name.texture") + R"(
   file README.TXT 2 2001-02-03 04:05:06
-  file ARCHIVE.ZIP )" + std::to_string(zip_size) +
+  file ARCHIVE.ZIP )" +
+                     std::to_string(zip_size) +
                      R"( 2001-02-03 04:05:06 comment="Archive comment line two"
     member README.TXT 5 1999-12-31 23:59:58
-    member LONGME~1.TXT 3 2000-01-02 03:04:06)" + c("Long member name.txt") + R"(
+    member LONGME~1.TXT 3 2000-01-02 03:04:06)" +
+                     c("Long member name.txt") + R"(
     member CAFÉ.TXT 1 2000-01-02 03:04:06 comment="member note"
   file BIG.BIN 4294967295 2001-02-03 04:05:06
   file FAR.TXT 1 2107-12-31 23:59:58
   file FUTURE.TXT 1 2107-06-01 12:34:56
   file OLD.TXT 1 1980-01-01 00:00:00
-  file README~1.TXT 3 2001-02-03 04:05:06)" + c("readme.txt") + R"(
+  file README~1.TXT 3 2001-02-03 04:05:06)" +
+                     c("readme.txt") + R"(
   dir \Grüße
     id
     file NAIVE.TXT 1 2001-02-03 04:05:06
-    file _~1.TXT 1 2001-02-03 04:05:06)" + c("??.txt") + R"(
+    file _~1.TXT 1 2001-02-03 04:05:06)" +
+                     c("??.txt") + R"(
   dir \empty
     id
   dir \sub
@@ -285,8 +297,8 @@ TEST(Krvindex, ReplaceKeepsTheTextsOfWhatIsStillThere) {
     write_file(dir / "mid/pack.zip", pack);
     set_mtime(dir / "mid/pack.zip", kStamp);
     make_file(dir / "last/sub/three.txt", 1);
-    write_file(dir / "last/z.zip", zip_bytes({{"q.txt", "q", dos_date(1990, 1, 1), 0, "", false}},
-                                             ""));
+    write_file(dir / "last/z.zip",
+               zip_bytes({{"q.txt", "q", dos_date(1990, 1, 1), 0, "", false}}, ""));
     set_mtime(dir / "last/z.zip", kStamp);
     ASSERT_EQ(krvindex(dir, {"cat.dir", "first", "mid", "last"}).status, 0);
     add_comments(dir / "cat.dir", {{"", "volume"},
@@ -328,7 +340,8 @@ disk MID files=5 subdirs=2
   dir \sub\more
     id
     file NEW.TXT 1 2001-02-03 04:05:06
-)"), "MID"))
+)"),
+                                             "MID"))
         << after;
     // The volumes around it are the same, the subdirectory and archive
     // indexes of the last one moved along.
@@ -351,7 +364,8 @@ TEST(Krvindex, RefusalsLeaveTheCatalogAsItWas) {
     write_file(dir / "text.txt", "just some text\n");
     // 65000 entries: with the new volume the catalog would pass 65535.
     std::string many = "disk MANY\n";
-    for (int i = 0; i < 65000; ++i) many += "file F" + std::to_string(i) + ".TXT 1 1990-01-01 0:00\n";
+    for (int i = 0; i < 65000; ++i)
+        many += "file F" + std::to_string(i) + ".TXT 1 1990-01-01 0:00\n";
     stream_test::make_catalog(dir / "FULL.DIR", many);
     for (int i = 0; i < 600; ++i) make_file(dir / "six/f" + std::to_string(i), 0);
 
@@ -370,9 +384,11 @@ TEST(Krvindex, RefusalsLeaveTheCatalogAsItWas) {
         {{"GOOD.DIR", "vol", "--bogus"}, "GOOD.DIR", "unknown option '--bogus'"},
         {{"GOOD.DIR"}, "GOOD.DIR", "missing DIRECTORY after GOOD.DIR"},
         {{"text.txt", "vol"}, "text.txt", "text.txt is not a catalog database (nothing changed)"},
-        {{"FULL.DIR", "six"}, "FULL.DIR",
+        {{"FULL.DIR", "six"},
+         "FULL.DIR",
          "the catalog would hold 2 disks, 1 subdirectories and 65601 file entries"},
-        {{"--config", "none.cnf", "GOOD.DIR", "vol"}, "GOOD.DIR",
+        {{"--config", "none.cnf", "GOOD.DIR", "vol"},
+         "GOOD.DIR",
          "configuration file none.cnf not found"},
         {{"vol", "vol"}, nullptr, "vol is not a regular file"},
     };
@@ -408,7 +424,7 @@ disk ONE total=1000 free=10
     std::string bad_index = good;
     bad_index[14] = 9;  // nine disks claimed
     inputs.push_back(bad_index);
-    inputs.push_back(std::string(4096, '\xFF'));                          // garbage
+    inputs.push_back(std::string(4096, '\xFF'));                    // garbage
     inputs.push_back("KORVINAL\n5.05\n" + std::string(6, '\xFF'));  // counts past the data
     for (const std::string& bytes : inputs) {
         write_file(dir / "c.dir", bytes);
@@ -486,8 +502,8 @@ TEST(Krvindex, HelpVersionAndQuiet) {
 TEST(Krvindex, ProgressLineOnATerminalAndNothingDrawn) {
     TempDir dir;
     write_config(dir / "TEST.CNF", IndexConfig{1, 1, 1, 0, "", 1, 4});
-    for (int i = 0; i < 300; ++i) make_file(dir / "many/d" + std::to_string(i % 3) + "/f" +
-                                                std::to_string(i), 1);
+    for (int i = 0; i < 300; ++i)
+        make_file(dir / "many/d" + std::to_string(i % 3) + "/f" + std::to_string(i), 1);
     e2e::Pty t;
     ASSERT_TRUE(t.start({std::string(KRV_BIN_DIR) + "/krvindex", "cat.dir", "many"},
                         {"KRVICNF=" + (dir / "TEST.CNF"), "TZ=UTC"}, dir.path()));
@@ -501,9 +517,9 @@ TEST(Krvindex, ProgressLineOnATerminalAndNothingDrawn) {
 
     // --quiet: nothing at all.
     e2e::Pty q;
-    ASSERT_TRUE(q.start({std::string(KRV_BIN_DIR) + "/krvindex", "--quiet", "--replace",
-                         "cat.dir", "many"},
-                        {"KRVICNF=" + (dir / "TEST.CNF")}, dir.path()));
+    ASSERT_TRUE(
+        q.start({std::string(KRV_BIN_DIR) + "/krvindex", "--quiet", "--replace", "cat.dir", "many"},
+                {"KRVICNF=" + (dir / "TEST.CNF")}, dir.path()));
     EXPECT_EQ(q.wait_exit(), 0);
     q.settle();
     EXPECT_EQ(q.output(), "");

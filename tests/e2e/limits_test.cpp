@@ -74,8 +74,9 @@ TEST(Limits, CatalogOf65535Files) {
         // JOINER refuses a merge whose file count would not fit, before
         // writing anything.
         Pty t;
-        ASSERT_TRUE(t.start({kBin + "/joiner", "TEST.CNF", "BIG.DIR", "BIG.DIR", "JOINED.DIR", "-", "-"},
-                            env, dir.path()));
+        ASSERT_TRUE(
+            t.start({kBin + "/joiner", "TEST.CNF", "BIG.DIR", "BIG.DIR", "JOINED.DIR", "-", "-"},
+                    env, dir.path()));
         ASSERT_TRUE(t.wait_for("131070 files, mor"));  // the line wraps there
         t.type(" ");
         EXPECT_EQ(t.wait_exit(), 1);
@@ -84,7 +85,8 @@ TEST(Limits, CatalogOf65535Files) {
     {
         // HALVER splits it: the second output gets the last disk.
         Pty t;
-        ASSERT_TRUE(t.start({kBin + "/halver", "TEST.CNF", "BIG.DIR", "H1.DIR", "H2.DIR"}, env, dir.path()));
+        ASSERT_TRUE(t.start({kBin + "/halver", "TEST.CNF", "BIG.DIR", "H1.DIR", "H2.DIR"}, env,
+                            dir.path()));
         for (const char* p : {"Enter/edit input database file name or ESC:",
                               "Enter/edit name for output database number 1:",
                               "Enter/edit name for output database number 2:"}) {
@@ -97,8 +99,10 @@ TEST(Limits, CatalogOf65535Files) {
         EXPECT_EQ(t.wait_exit(), 0);
         krvcat::Catalog a, b;
         std::string error;
-        ASSERT_TRUE(krvcat::read_catalog_bytes(stream_test::read_file(dir / "H1.DIR"), &a, &error)) << error;
-        ASSERT_TRUE(krvcat::read_catalog_bytes(stream_test::read_file(dir / "H2.DIR"), &b, &error)) << error;
+        ASSERT_TRUE(krvcat::read_catalog_bytes(stream_test::read_file(dir / "H1.DIR"), &a, &error))
+            << error;
+        ASSERT_TRUE(krvcat::read_catalog_bytes(stream_test::read_file(dir / "H2.DIR"), &b, &error))
+            << error;
         EXPECT_EQ(a.files.size() + b.files.size(), 65535u);
         // The last cell shows DISK_9, the last label in byte order.
         EXPECT_EQ(b.files.size(), 1000u);
@@ -113,9 +117,15 @@ TEST(Limits, CatalogOf65535Files) {
 const std::string kLongest = [] {
     const std::string t254(254, 'x');
     return "disk ELEVEN_CHAR\n"
-           "  id comment=" + t254 + " category=" + t254 + "\n"
-           "  dir \\" + std::string(253, 'D') + "\n"
-           "    file LONG.TXT 1 1990-01-01 00:00:00 comment=" + t254 + " category=" + t254 + "\n"
+           "  id comment=" +
+           t254 + " category=" + t254 +
+           "\n"
+           "  dir \\" +
+           std::string(253, 'D') +
+           "\n"
+           "    file LONG.TXT 1 1990-01-01 00:00:00 comment=" +
+           t254 + " category=" + t254 +
+           "\n"
            "disk SHORT lf\n"
            "  file SHORT.TXT 2 1990-01-01 00:00:00\n";
 }();
@@ -141,13 +151,15 @@ TEST(Limits, HeaderCountsThatDoNotMatchTheRecords) {
         const char* listmakr;  // what LISTMAKR shows
         const char* stubfill;
     } cases[] = {
-        {"header files=5\n", "Error reading database, nv, ns, nf = 1, 0, 3.", "Error reading input file"},
+        {"header files=5\n", "Error reading database, nv, ns, nf = 1, 0, 3.",
+         "Error reading input file"},
         {"header files=1\n", "         1  files", "** Done **"},
         {"header files=0\n", "         0  files", "** Done **"},
     };
     for (const Case& c : cases) {
         TempDir dir;
-        const std::string cat = stream_test::make_catalog(dir / "KORVINAL.DIR", std::string(c.header) + body);
+        const std::string cat =
+            stream_test::make_catalog(dir / "KORVINAL.DIR", std::string(c.header) + body);
         reliability_test::write_config(dir / "TEST.CNF");
         const std::vector<std::string> env = {"KRVICNF=" + (dir / "TEST.CNF"), "KRVIDIR"};
         {
@@ -211,7 +223,8 @@ TEST(Limits, ConfiguredScreenSizesTheTerminalCannotShow) {
     for (const Size& s : sizes) {
         for (uint16_t method : {krv::METHOD_DOS, krv::METHOD_VGA}) {
             Job j{s, method, std::make_unique<TempDir>()};
-            stream_test::make_catalog(*j.dir / "KORVINAL.DIR", "disk ONE\n  file A.TXT 1 1990-01-01 0\n");
+            stream_test::make_catalog(*j.dir / "KORVINAL.DIR",
+                                      "disk ONE\n  file A.TXT 1 1990-01-01 0\n");
             reliability_test::write_config(*j.dir / "TEST.CNF", [&] { krv::cur_method = method; });
             set_screen_words(*j.dir / "TEST.CNF", s.rows, s.cols);
             jobs.push_back(std::move(j));
@@ -221,12 +234,14 @@ TEST(Limits, ConfiguredScreenSizesTheTerminalCannotShow) {
     for (const Job& j : jobs) {
         runs.emplace_back([&j] {
             const TempDir& dir = *j.dir;
-            const std::string what = std::to_string(j.size.rows) + " x " + std::to_string(j.size.cols) +
-                                     ", method " + std::to_string(j.method);
+            const std::string what = std::to_string(j.size.rows) + " x " +
+                                     std::to_string(j.size.cols) + ", method " +
+                                     std::to_string(j.method);
             const std::vector<std::string> env = {"KRVICNF=" + (dir / "TEST.CNF"), "KRVIDIR"};
             {
                 Pty t;
-                ASSERT_TRUE(t.start({kBin + "/listmakr", "TEST.CNF", "KORVINAL.DIR"}, env, dir.path()));
+                ASSERT_TRUE(
+                    t.start({kBin + "/listmakr", "TEST.CNF", "KORVINAL.DIR"}, env, dir.path()));
                 // The menu may lie outside the terminal: the start-up pause
                 // and the load are waited out instead of its title.
                 t.settle(Millis(3500));
@@ -241,8 +256,9 @@ TEST(Limits, ConfiguredScreenSizesTheTerminalCannotShow) {
             }
             {
                 Pty t;
-                ASSERT_TRUE(t.start({kBin + "/halver", "TEST.CNF", "KORVINAL.DIR", "H1.DIR", "H2.DIR"}, env,
-                                    dir.path()));
+                ASSERT_TRUE(
+                    t.start({kBin + "/halver", "TEST.CNF", "KORVINAL.DIR", "H1.DIR", "H2.DIR"}, env,
+                            dir.path()));
                 // The input name and both output names as offered, blind:
                 // the prompts may lie outside the terminal too.
                 t.settle(Millis(3500));

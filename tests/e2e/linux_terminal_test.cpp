@@ -88,7 +88,8 @@ TEST(LinuxTerminal, StatusRowPromptsAreOnTheLastRowOfA24RowTerminal) {
             ASSERT_TRUE(t.wait_for("Enter/edit input database file name or ESC:"));
             t.type(e2e::key::Enter);
             for (const char* n : {"1", "2"}) {
-                ASSERT_TRUE(t.wait_for(std::string("Enter/edit name for output database number ") + n + ":"));
+                ASSERT_TRUE(t.wait_for(std::string("Enter/edit name for output database number ") +
+                                       n + ":"));
                 t.type(e2e::key::Enter);
             }
             ASSERT_TRUE(t.wait_for("space - toggle mark"));
@@ -114,7 +115,10 @@ TEST(LinuxTerminal, AScrollingListingLooksTheSameInVgaAsInMethodZero) {
         ASSERT_TRUE(s.t.wait_for("Hit any key to return to menu..."));
         s.t.settle();
         screens[method ? 1 : 0] = s.t.screen();
-        if (method) EXPECT_NE(s.t.output().find("\x1b" "D"), std::string::npos);
+        if (method)
+            EXPECT_NE(s.t.output().find("\x1b"
+                                        "D"),
+                      std::string::npos);
         s.t.type(" ");
         ASSERT_TRUE(s.back_at_menu());
     }
@@ -128,9 +132,7 @@ TEST(LinuxTerminal, AScrollingListingLooksTheSameInVgaAsInMethodZero) {
 // terminal's own colours.
 TEST(LinuxTerminal, ScrollsLeaveTheTerminalShowingTheBufferCellForCell) {
     constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    const struct {
-        int rows, cols;
-    } sizes[] = {{25, 80}, {30, 100}};
+    const struct { int rows, cols; } sizes[] = {{25, 80}, {30, 100}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
         TempDir dir;
@@ -141,8 +143,12 @@ TEST(LinuxTerminal, ScrollsLeaveTheTerminalShowingTheBufferCellForCell) {
         t.settle();
         const std::string cells = stream_test::read_file(dir / "CELLS");
         ASSERT_EQ(cells.size(), 25u * 80u * 2u);
-        EXPECT_NE(t.output().find("\x1b" "D"), std::string::npos);
-        EXPECT_NE(t.output().find("\x1b" "M"), std::string::npos);
+        EXPECT_NE(t.output().find("\x1b"
+                                  "D"),
+                  std::string::npos);
+        EXPECT_NE(t.output().find("\x1b"
+                                  "M"),
+                  std::string::npos);
         int wrong = 0;
         for (int r = 0; r < size.rows; ++r) {
             for (int c = 0; c < size.cols; ++c) {
@@ -163,9 +169,9 @@ TEST(LinuxTerminal, ScrollsLeaveTheTerminalShowingTheBufferCellForCell) {
                 bool same = got.text == want.text && got.fg == want.fg && got.bg == want.bg &&
                             got.bold == want.bold && got.blink == want.blink && !got.reverse;
                 if (!same && ++wrong <= 5)
-                    ADD_FAILURE() << "row " << r << " col " << c << ": shows '" << got.text << "' fg "
-                                  << got.fg << " bg " << got.bg << ", the buffer holds '" << want.text
-                                  << "' fg " << want.fg << " bg " << want.bg;
+                    ADD_FAILURE() << "row " << r << " col " << c << ": shows '" << got.text
+                                  << "' fg " << got.fg << " bg " << got.bg << ", the buffer holds '"
+                                  << want.text << "' fg " << want.fg << " bg " << want.bg;
             }
         }
         EXPECT_EQ(wrong, 0) << t.dump();
@@ -185,7 +191,8 @@ TEST(LinuxTerminal, AResizeRepaintsWithNoNoticeInsideTheMenu) {
         s.t.resize(24, 80);
         s.t.settle(e2e::Millis(300));
         // The menu is painted again as it was (it ends above row 17).
-        for (int r = 0; r < 18; ++r) EXPECT_EQ(s.t.row(r), text_row(menu, r)) << r << "\n" << s.t.dump();
+        for (int r = 0; r < 18; ++r)
+            EXPECT_EQ(s.t.row(r), text_row(menu, r)) << r << "\n" << s.t.dump();
         EXPECT_EQ(s.t.screen().find("Terminal"), std::string::npos) << s.t.dump();
         s.t.resize(25, 80);
         s.t.settle(e2e::Millis(300));
@@ -272,7 +279,9 @@ TEST(LinuxTerminal, TheShellsScreenScrollsWholeAfterAScrollingListing) {
     ASSERT_TRUE(s.start(numbered_catalog(60), with_method(4), {"KRVDISP=V"}));
     ASSERT_TRUE(screen_listing(s));
     ASSERT_TRUE(s.t.wait_for("Hit any key to return to menu..."));
-    ASSERT_NE(s.t.output().find("\x1b" "D"), std::string::npos);
+    ASSERT_NE(s.t.output().find("\x1b"
+                                "D"),
+              std::string::npos);
     s.t.type(" ");
     ASSERT_TRUE(s.back_at_menu());
     s.t.type("\x11");
@@ -389,7 +398,10 @@ TEST(LinuxTerminal, ControlBytesInTextsShowAsGlyphsInMethodZero) {
     ASSERT_TRUE(s.start(kCommandsInTexts, settings));
     ASSERT_TRUE(screen_listing(s));
     ASSERT_TRUE(s.t.wait_for("Hit any key to return to menu..."));
-    EXPECT_NE(s.t.screen().find(kEscGlyph + "]0;pwned\xe2\x80\xa2" "file note"), std::string::npos) << s.t.dump();
+    EXPECT_NE(s.t.screen().find(kEscGlyph + "]0;pwned\xe2\x80\xa2"
+                                            "file note"),
+              std::string::npos)
+        << s.t.dump();
     s.t.type(" ");
     ASSERT_TRUE(s.back_at_menu());
 
@@ -405,7 +417,7 @@ TEST(LinuxTerminal, ControlBytesInTextsShowAsGlyphsInMethodZero) {
     EXPECT_NE(screen.find(kEscGlyph + "[2J" + kEscGlyph + "[Hvolume note"), std::string::npos)
         << s.t.dump();
     EXPECT_NE(screen.find("ONE"), std::string::npos) << s.t.dump();  // not wiped
-    EXPECT_EQ(s.t.output().find("\x1b]0;"), std::string::npos);  // no title was set
+    EXPECT_EQ(s.t.output().find("\x1b]0;"), std::string::npos);      // no title was set
     s.t.type(" ");
     ASSERT_TRUE(s.back_at_menu());
 }
@@ -444,8 +456,8 @@ TEST(LinuxTerminal, ARedirectedStandardOutputLeavesTheScreenOnTheTerminal) {
     EXPECT_TRUE(s.t.modes().normal());
     EXPECT_EQ(s.file("OUT.TXT"), "");
 
-    const std::string alone = "setsid '" KRV_BIN_DIR "/listmakr' </dev/null >'" + (s.dir / "ALONE.TXT") +
-                              "' 2>&1";
+    const std::string alone =
+        "setsid '" KRV_BIN_DIR "/listmakr' </dev/null >'" + (s.dir / "ALONE.TXT") + "' 2>&1";
     int status = std::system(alone.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -67,17 +67,18 @@ TEST_F(Backup, FilesWithoutACopyAtLeastAsNewAreListed) {
     // EARLIER's copies are older, ALONE has none. Each TWICE is judged by
     // its own date against the newest copy elsewhere (1990-01-04); both
     // EQUAL copies are newer than theirs.
-    EXPECT_EQ(listed("check"), (Names{"ALONE    TXT", "EARLIER  TXT", "EQUAL    DAT", "EQUAL    DAT",
-                                      "OLDER    TXT", "TWICE    DAT"}));
+    EXPECT_EQ(listed("check"), (Names{"ALONE    TXT", "EARLIER  TXT", "EQUAL    DAT",
+                                      "EQUAL    DAT", "OLDER    TXT", "TWICE    DAT"}));
 }
 
 TEST_F(Backup, SubdirectoryOptionLimitsOnlyTheCheckedDisk) {
     // Only \SUB2 of CHECK takes part; the copies on OTHER are found in
     // \ELSEWHERE all the same.
-    EXPECT_EQ(listed("CHECK", "2", {{"Subdirectory selection will only be applied to disk being "
-                                     "checked for backups",
-                                     ""},
-                                    {"Enter subdirectory name (with leading \\): ", "\\sub2\r"}}),
+    EXPECT_EQ(listed("CHECK", "2",
+                     {{"Subdirectory selection will only be applied to disk being "
+                       "checked for backups",
+                       ""},
+                      {"Enter subdirectory name (with leading \\): ", "\\sub2\r"}}),
               (Names{"EQUAL    DAT"}));
 }
 

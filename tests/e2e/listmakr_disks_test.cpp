@@ -11,10 +11,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ostream>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,8 +44,8 @@ struct PrinterDef {
     int cover_width = 54;
     int cover_length = 16;
     std::string advance = "\\F";
-    std::string side = "|", top = "-", upper_left = "/", upper_right = "\\\\",
-                lower_left = "\\\\", lower_right = "/";
+    std::string side = "|", top = "-", upper_left = "/", upper_right = "\\\\", lower_left = "\\\\",
+                lower_right = "/";
 
     std::string text() const {
         auto field = [](const char* caption, const std::string& value) {
@@ -66,9 +66,9 @@ struct PrinterDef {
                number("label printable length", label_printable) +
                number("cover margin", cover_margin) + number("cover width", cover_width) +
                number("cover length", cover_length) + field("cover page advance", advance) +
-               field("box side", side) + field("box top", top) + field("box upper left", upper_left) +
-               field("box upper right", upper_right) + field("box lower left", lower_left) +
-               field("box lower right", lower_right);
+               field("box side", side) + field("box top", top) +
+               field("box upper left", upper_left) + field("box upper right", upper_right) +
+               field("box lower left", lower_left) + field("box lower right", lower_right);
     }
 };
 
@@ -161,7 +161,8 @@ public:
         if (!s.t.wait_for("Do you want headers in disk file? (Y/N)")) return false;
         s.t.type(headers ? "y" : "n");
         if (margin) {
-            if (!s.t.wait_for("Do you want left margin allowance in disk file? (Y/N)")) return false;
+            if (!s.t.wait_for("Do you want left margin allowance in disk file? (Y/N)"))
+                return false;
             s.t.type(margin_answer);
         }
         return true;
@@ -382,9 +383,9 @@ file FOUR.DAT 4000000000 1990-02-03 00:00:00
     for (const std::string& line : lines_of(r.file("LABELS.TXT"))) {
         if (line.find(" DAT ") != std::string::npos) files.push_back(line.substr(0, 23));
     }
-    EXPECT_EQ(files, (std::vector<std::string>{
-                         "FOUR     DAT 4000000000", "THREEH   DAT 3500000000",
-                         "TWOHALF  DAT 2500000000", "ONE      DAT 1000000000"}));
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"FOUR     DAT 4000000000", "THREEH   DAT 3500000000",
+                                        "TWOHALF  DAT 2500000000", "ONE      DAT 1000000000"}));
 }
 
 // Ctrl-C typed ahead is seen before the first label: Yes to "Abort
@@ -431,7 +432,8 @@ TEST(Reports, EmptyCatalogIsRefused) {
         ASSERT_TRUE(r.s.t.wait_for("No disks in database"));
         ASSERT_TRUE(r.s.back_at_menu());
     }
-    EXPECT_EQ(r.s.t.screen().find("Enter/edit printer configuration file name:"), std::string::npos);
+    EXPECT_EQ(r.s.t.screen().find("Enter/edit printer configuration file name:"),
+              std::string::npos);
 }
 
 // ---- Disk selection ----
@@ -514,13 +516,15 @@ TEST_F(DiskSelection, RefusedAnswers) {
     refused("1,2,1,2", {}, "Too many selection options - hit any key");
     refused("1,x", {}, "Error, bad selection option X - hit any key");
     refused(", ,", {}, "What? - hit any key");
-    refused("1", {{"Enter disk name:", "ZZZ\r"}}, "No disks match selection criteria - hit any key");
+    refused("1", {{"Enter disk name:", "ZZZ\r"}},
+            "No disks match selection criteria - hit any key");
     // An empty disk name and Esc end the selection without a message.
     r.item("l");
     ASSERT_TRUE(r.choose_disks("1", {{"Enter disk name:", "\r"}}));
     ASSERT_TRUE(r.s.back_at_menu());
     r.item("l");
-    ASSERT_TRUE(r.s.t.wait_for("Enter list of desired options, 0 or RETURN for all disks, or ESC:"));
+    ASSERT_TRUE(
+        r.s.t.wait_for("Enter list of desired options, 0 or RETURN for all disks, or ESC:"));
     r.s.t.type(e2e::key::Esc);
     ASSERT_TRUE(r.s.back_at_menu());
     EXPECT_FALSE(stream_test::exists(r.s.dir / "SEL.TXT"));
@@ -590,7 +594,11 @@ TEST(Covers, EmptyAdvancePausesBeforeEachCover) {
     const std::string bytes = r.file("PRN.OUT");
     EXPECT_EQ(count_of(bytes, "\f"), 0u);
     EXPECT_EQ(count_of(visible(bytes), "/------"), 3u);
-    EXPECT_EQ(bytes.rfind("\x1b" "C  /---", 0), 0u) << "the start string, the margin, the box";
+    EXPECT_EQ(bytes.rfind("\x1b"
+                          "C  /---",
+                          0),
+              0u)
+        << "the start string, the margin, the box";
     EXPECT_EQ(bytes.substr(bytes.size() - 4), "-/\r\n") << "nothing after the last box";
 }
 
@@ -599,8 +607,9 @@ TEST(Covers, EmptyAdvancePausesBeforeEachCover) {
 // comes first and no page begins with it; both pages still show its
 // comment.
 TEST(Covers, ContinuationColumnsAndSecondPageKeepTheHead) {
-    std::string catalog = "disk BIG total=1457664 free=4096 date=1990-04-05\n"
-                          "id comment=\"Everything big\"\n";
+    std::string catalog =
+        "disk BIG total=1457664 free=4096 date=1990-04-05\n"
+        "id comment=\"Everything big\"\n";
     for (int i = 1; i <= 22; ++i) {
         catalog += "file F" + std::to_string(i) + ".DAT " + std::to_string(1000 * i) +
                    " 1990-04-05 00:00:00\n";
@@ -704,18 +713,20 @@ TEST_F(Volumes, FourOrdersAndUnsortedToADiskFile) {
 }
 
 TEST_F(Volumes, ExportRecords) {
-    EXPECT_EQ(exported(true),
-              (std::vector<std::string>{
-                  R"("WORK12     ",300000,1457664,1,0,3,1,90,Y,"OFFICE,DOCS","Daily work, ""current""")",
-                  R"("ARCHIVE3   ",300000,362496,1,0,11,30,89,N,OLD,)",
-                  R"("GAMES      ",5000,737280,1,0,1,10,91,,,)",
-                  R"("DISK9      ",10,362496,1,0,3,1,90,N,,"Second note, the one kept")",
-                  R"("DISK10     ",362000,362496,1,0,8,8,88,N,,)",
-              }));
+    EXPECT_EQ(
+        exported(true),
+        (std::vector<std::string>{
+            R"("WORK12     ",300000,1457664,1,0,3,1,90,Y,"OFFICE,DOCS","Daily work, ""current""")",
+            R"("ARCHIVE3   ",300000,362496,1,0,11,30,89,N,OLD,)",
+            R"("GAMES      ",5000,737280,1,0,1,10,91,,,)",
+            R"("DISK9      ",10,362496,1,0,3,1,90,N,,"Second note, the one kept")",
+            R"("DISK10     ",362000,362496,1,0,8,8,88,N,,)",
+        }));
     const std::vector<std::string> plain = exported(false);
     ASSERT_EQ(plain.size(), 5u);
     EXPECT_EQ(plain[0], R"("WORK12     ",300000,1457664,1,0,3,1,90,Y)");
-    EXPECT_EQ(plain[2], R"("GAMES      ",5000,737280,1,0,1,10,91,)") << "the bootable blank removed";
+    EXPECT_EQ(plain[2], R"("GAMES      ",5000,737280,1,0,1,10,91,)")
+        << "the bootable blank removed";
 }
 
 // The fields of the first record of a separated-values file as Python's csv
@@ -724,7 +735,8 @@ std::optional<std::vector<std::string>> csv_fields(const std::string& path) {
     if (std::system("command -v python3 >/dev/null 2>&1") != 0) return std::nullopt;
     const std::string command =
         "python3 -c 'import csv,sys\nfor f in next(csv.reader(open(sys.argv[1], newline=\"\"))): "
-        "print(f)' '" + path + "'";
+        "print(f)' '" +
+        path + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return std::nullopt;
     std::string out;
@@ -749,9 +761,9 @@ file A.TXT 1 1990-03-01 00:00:00
         ASSERT_TRUE(r.volumes("u", true));
         ASSERT_TRUE(r.to_export("VOLS.CSV", ",", quote_all));
         ASSERT_TRUE(r.done("Put quotes around all strings?"));
-        EXPECT_EQ(lines_of(r.file("VOLS.CSV")),
-                  (std::vector<std::string>{
-                      R"("MY""DIR""    ",1000,362496,1,0,3,1,90,N,,"say ""hi""")"}))
+        EXPECT_EQ(
+            lines_of(r.file("VOLS.CSV")),
+            (std::vector<std::string>{R"("MY""DIR""    ",1000,362496,1,0,3,1,90,N,,"say ""hi""")"}))
             << quote_all;
         const auto fields = csv_fields(r.s.dir / "VOLS.CSV");
         if (!fields) continue;
@@ -783,7 +795,8 @@ TEST_F(Volumes, OutputNeverReplacesAFileInUseOrADirectory) {
         const char* message;
     } refused[] = {
         {"cat.dir", "CAT.DIR is the catalog in memory, choose another name - hit any key"},
-        {"Test.Cnf", "TEST.CNF is the configuration file in use, choose another name - hit any key"},
+        {"Test.Cnf",
+         "TEST.CNF is the configuration file in use, choose another name - hit any key"},
         {"krvprint.DEF",
          "KRVPRINT.DEF is the printer definition in use, choose another name - hit any key"},
         {"subdir", "SUBDIR is not a regular file, choose another name - hit any key"},
@@ -875,9 +888,11 @@ file G 1 1990-01-02 00:00:00
     ASSERT_TRUE(r.done("Do you want left margin allowance in disk file?"));
     const std::vector<std::string> lines = lines_of(r.file("VOLS.TXT"));
     ASSERT_EQ(lines.size(), 10u);
-    EXPECT_EQ(lines[5], "     NOTED               10         1000        1        0     1/ 1/90      Y");
+    EXPECT_EQ(lines[5],
+              "     NOTED               10         1000        1        0     1/ 1/90      Y");
     EXPECT_EQ(lines[6], "           The note");
-    EXPECT_EQ(lines[7], "     EMPTY               20         2000        1        0     1/ 2/90      Y");
+    EXPECT_EQ(lines[7],
+              "     EMPTY               20         2000        1        0     1/ 2/90      Y");
     EXPECT_EQ(lines[8], "");
 }
 
@@ -887,9 +902,9 @@ TEST(VolumePages, EveryPageIsThePaperLength) {
     std::string catalog;
     for (int i = 1; i <= 40; ++i) {
         char line[120];
-        std::snprintf(line, sizeof line,
-                      "disk V%02d total=1000 free=%d date=1990-01-01\nfile F 1 1990-01-01 00:00:00\n",
-                      i, i);
+        std::snprintf(
+            line, sizeof line,
+            "disk V%02d total=1000 free=%d date=1990-01-01\nfile F 1 1990-01-01 00:00:00\n", i, i);
         catalog += line;
     }
     DiskReports r;
@@ -924,8 +939,10 @@ TEST_F(Volumes, QuickListFitsOnePage) {
     ASSERT_TRUE(r.s.t.wait_for("Hit any key to return to menu..."));
     EXPECT_EQ(r.s.t.row(1),
               "  Volume     bytes free   bytes total   files   subdirs   indexed   bootable");
-    EXPECT_EQ(r.s.t.row(2), "ARCHIVE3        300000       362496        1        0    11/30/89      N");
-    EXPECT_EQ(r.s.t.row(4), "DISK9               10       362496        1        0     3/ 1/90      N");
+    EXPECT_EQ(r.s.t.row(2),
+              "ARCHIVE3        300000       362496        1        0    11/30/89      N");
+    EXPECT_EQ(r.s.t.row(4),
+              "DISK9               10       362496        1        0     3/ 1/90      N");
     EXPECT_EQ(r.s.t.row(5), "GAMES             5000       737280        1        0     1/10/91");
     EXPECT_EQ(r.s.t.screen().find("---"), std::string::npos);
     r.s.t.type(" ");
@@ -948,9 +965,9 @@ std::string fifty_disks() {
 
 struct PagerCase {
     uint16_t swap;
-    const char* back_name;     // the key names the prompts show
+    const char* back_name;  // the key names the prompts show
     const char* forward_name;
-    const char* back_key;      // the keys the user presses
+    const char* back_key;  // the keys the user presses
     const char* forward_key;
 };
 
@@ -1068,7 +1085,8 @@ struct FrenchFiles {
 FrenchFiles french_files(const std::string& charset) {
     DiskReports r;
     FrenchFiles f;
-    EXPECT_TRUE(r.start(kFrenchCatalog, PrinterDef{}, {}, {"KRVPRN=" + (r.s.dir / "PRN.OUT"), charset}));
+    EXPECT_TRUE(
+        r.start(kFrenchCatalog, PrinterDef{}, {}, {"KRVPRN=" + (r.s.dir / "PRN.OUT"), charset}));
     EXPECT_TRUE(r.volumes("u", true) && r.to_export("VOLS.CSV", ",", false) &&
                 r.done("Put quotes around all strings?"));
     EXPECT_TRUE(r.volumes("u", true) && r.to_file("VOLS.TXT", true) &&
@@ -1091,8 +1109,10 @@ TEST(TextFiles, Utf8ByDefaultCodePage437OnRequest) {
     const FrenchFiles utf8 = french_files("KRVCHARSET");
     const FrenchFiles cp437 = french_files("KRVCHARSET=CP437");
     const std::pair<const std::string*, const std::string*> pairs[] = {
-        {&utf8.exported, &cp437.exported}, {&utf8.volumes, &cp437.volumes},
-        {&utf8.printed, &cp437.printed}, {&utf8.listing, &cp437.listing}};
+        {&utf8.exported, &cp437.exported},
+        {&utf8.volumes, &cp437.volumes},
+        {&utf8.printed, &cp437.printed},
+        {&utf8.listing, &cp437.listing}};
     for (const auto& [u, c] : pairs) {
         EXPECT_NE(u->find(kUtf8Note), std::string::npos) << *u;
         EXPECT_EQ(u->find(kCp437Note), std::string::npos) << *u;
@@ -1122,7 +1142,8 @@ TEST(TextFiles, CoverFramesHoldInUtf8) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // From the frame's left edge on (the first line begins with the
         // cover's start control string and the margin).
-        const size_t edge = std::min({line.find("\u2502"), line.find("\u250C"), line.find("\u2514")});
+        const size_t edge =
+            std::min({line.find("\u2502"), line.find("\u250C"), line.find("\u2514")});
         if (edge == std::string::npos) continue;
         framed.push_back(line.substr(edge));
         if (line.find("\u2514") != std::string::npos) break;

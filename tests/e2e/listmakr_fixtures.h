@@ -96,12 +96,13 @@ public:
         if (settings) settings();
         EXPECT_EQ(krv::write_config_file((dir / "TEST.CNF").c_str()), 0);
         default_settings();
-        if (!stream_test::exists(dir / "KRVPRINT.DEF")) write_file(dir / "KRVPRINT.DEF", kPrinterDef);
+        if (!stream_test::exists(dir / "KRVPRINT.DEF"))
+            write_file(dir / "KRVPRINT.DEF", kPrinterDef);
         std::vector<std::string> env = {"KRVICNF=" + (dir / "TEST.CNF"), "KRVIDIR",
                                         "KRVPRINT=" + (dir / "KRVPRINT.DEF")};
         env.insert(env.end(), extra_env.begin(), extra_env.end());
-        if (!t.start({std::string(KRV_BIN_DIR) + "/listmakr", "*", "CAT.DIR"}, env, dir.path(), rows,
-                     cols))
+        if (!t.start({std::string(KRV_BIN_DIR) + "/listmakr", "*", "CAT.DIR"}, env, dir.path(),
+                     rows, cols))
             return false;
         return t.wait_for("Listmakr Main Menu");
     }
@@ -184,7 +185,8 @@ inline std::string numbered_catalog(int n, int per_disk = 0) {
     if (per_disk <= 0) per_disk = n > 0 ? n : 1;
     std::string desc;
     for (int i = 1; i <= n; ++i) {
-        if ((i - 1) % per_disk == 0) desc += "disk D" + std::to_string((i - 1) / per_disk + 1) + "\n";
+        if ((i - 1) % per_disk == 0)
+            desc += "disk D" + std::to_string((i - 1) / per_disk + 1) + "\n";
         char line[80];
         std::snprintf(line, sizeof line, "file F%02d.DAT %d 1990-01-01 10:00:00\n", i, 100 + i);
         desc += line;

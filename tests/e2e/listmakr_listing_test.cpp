@@ -16,8 +16,8 @@ namespace {
 
 using reports_test::names_and_notes;
 using reports_test::numbered_catalog;
-using reports_test::short_pages;
 using reports_test::Session;
+using reports_test::short_pages;
 
 const char* const kCatalog = R"(
 disk VOL1 total=360000 free=1000 date=1990-05-01
@@ -60,7 +60,6 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-
 using reports_test::title_line;
 
 // "F01      DAT     101": name and size of numbered file i.
@@ -75,7 +74,8 @@ std::string columns(const std::vector<std::string>& cells, int width) {
     std::string line;
     for (size_t c = 0; c < cells.size(); ++c) {
         line += cells[c];
-        if (c + 1 < cells.size()) line.append(static_cast<size_t>(width) + 2 - cells[c].size(), ' ');
+        if (c + 1 < cells.size())
+            line.append(static_cast<size_t>(width) + 2 - cells[c].size(), ' ');
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     return line;
@@ -200,7 +200,8 @@ TEST(Listing, BlankLinesBetweenGroupsAlsoTopAColumn) {
     for (int i = 15; i <= 21; ++i) right.push_back(numbered(i));
     std::vector<std::string> body;
     for (size_t row = 0; row < 16; ++row) {
-        body.push_back(columns({row < left.size() ? left[row] : "", row < right.size() ? right[row] : ""}, 39));
+        body.push_back(columns(
+            {row < left.size() ? left[row] : "", row < right.size() ? right[row] : ""}, 39));
     }
     const std::vector<std::string> expected =
         std::vector<std::string>{"\x1b@", title_line(1, 80), heads} + body +
@@ -220,10 +221,10 @@ file FOUR.TXT 1 1990-01-01 00:00:00
 
 TEST(Listing, NotesOnTheSameLineAndOnNewLines) {
     Listing l{names_and_notes, 1, false, "", ""};
-    EXPECT_EQ(reports_test::body_lines(run(l, kNotes)),
-              (std::vector<std::string>{"ONE      TXT  CAT1  First comment", "TWO      TXT  Second",
-                                        "THREE    TXT  A category longer than ten",
-                                        "FOUR     TXT"}));
+    EXPECT_EQ(
+        reports_test::body_lines(run(l, kNotes)),
+        (std::vector<std::string>{"ONE      TXT  CAT1  First comment", "TWO      TXT  Second",
+                                  "THREE    TXT  A category longer than ten", "FOUR     TXT"}));
     l.settings = [] {
         names_and_notes();
         krv::cfg_newline_comment = 0;  // "Always start New line": yes
@@ -237,10 +238,10 @@ TEST(Listing, NotesOnTheSameLineAndOnNewLines) {
         krv::cfg_comments_before_categories = 1;
         krv::cfg_category_delim = 3;  // "[...]", on whichever note comes first
     };
-    EXPECT_EQ(reports_test::body_lines(run(l, kNotes)),
-              (std::vector<std::string>{"ONE      TXT  [First comment]  CAT1", "TWO      TXT  [Second]",
-                                        "THREE    TXT  A category longer than ten",
-                                        "FOUR     TXT"}));
+    EXPECT_EQ(
+        reports_test::body_lines(run(l, kNotes)),
+        (std::vector<std::string>{"ONE      TXT  [First comment]  CAT1", "TWO      TXT  [Second]",
+                                  "THREE    TXT  A category longer than ten", "FOUR     TXT"}));
 }
 
 TEST(Listing, ConfiguredWidthGivesTheFirstNoteFixedPlaces) {
@@ -273,10 +274,10 @@ TEST(Listing, DuplicateFlagsWithNameAndExtensionSort) {
                   krv::cfg_dup_flag = 1;
               },
               1, false, "1,2", "0"};
-    EXPECT_EQ(reports_test::body_lines(run(l)),
-              (std::vector<std::string>{"VOL1", "\\UTIL", "A        BAS", "B        BAS",
-                                        "COMMAND  COM", "GAME     BAS", "README", "README      *",
-                                        "ZIPPER   ZIP"}));
+    EXPECT_EQ(
+        reports_test::body_lines(run(l)),
+        (std::vector<std::string>{"VOL1", "\\UTIL", "A        BAS", "B        BAS", "COMMAND  COM",
+                                  "GAME     BAS", "README", "README      *", "ZIPPER   ZIP"}));
 }
 
 TEST(Listing, IdEntryLinesFollowTheFixedWidth) {
@@ -288,7 +289,7 @@ TEST(Listing, IdEntryLinesFollowTheFixedWidth) {
               1, false, "3,5,1", "0"};
     std::vector<std::string> lines = reports_test::body_lines(run(l));
     ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "VOL1");   // fixed width 12: the label alone
+    EXPECT_EQ(lines[0], "VOL1");  // fixed width 12: the label alone
     EXPECT_EQ(lines[3], "\\UTIL");
     l.settings = [] {
         names_and_notes();
@@ -336,10 +337,16 @@ TEST(Listing, EntryThatCannotFitBelowItsBlankLinesTopsTheColumn) {
         krv::cfg_paper_length = 7;
     };
     const std::string heads = columns({"  File name     Size", "  File name     Size"}, 39);
-    const std::vector<std::string> expected = {
-        "\x1b@", title_line(1, 80), heads, columns({numbered(1), numbered(2)}, 39), "", "",
-        "\f", title_line(2, 80), heads, columns({numbered(3), numbered(4)}, 39), "", "",
-        "\f", title_line(3, 80), heads, numbered(5), "", "", "\f"};
+    const std::vector<std::string> expected = {"\x1b@", title_line(1, 80),
+                                               heads,   columns({numbered(1), numbered(2)}, 39),
+                                               "",      "",
+                                               "\f",    title_line(2, 80),
+                                               heads,   columns({numbered(3), numbered(4)}, 39),
+                                               "",      "",
+                                               "\f",    title_line(3, 80),
+                                               heads,   numbered(5),
+                                               "",      "",
+                                               "\f"};
     const std::string text = joined(expected);
     EXPECT_EQ(run(Listing{settings, 2, true, "3", "3"}, numbered_catalog(5, 1).c_str()),
               text.substr(0, text.size() - 1));

@@ -224,13 +224,13 @@ TEST_F(MainMenu, MouseMovesTheBarAndItsButtonsAct) {
     auto motion = [](int col, int row) {
         return "\x1b[<35;" + std::to_string(col) + ";" + std::to_string(row) + "M";
     };
-    t.type(motion(10, 5));       // the first report only sets the position
-    t.type(motion(10, 11));      // 6 rows: 48 units, not yet a step
+    t.type(motion(10, 5));   // the first report only sets the position
+    t.type(motion(10, 11));  // 6 rows: 48 units, not yet a step
     t.settle();
     EXPECT_TRUE(selection_is(2));
-    t.type(motion(10, 12));      // 56 units: one Down
+    t.type(motion(10, 12));  // 56 units: one Down
     EXPECT_TRUE(selection_is(3));
-    t.type(motion(29, 12));      // 19 columns: 152 units, one Right
+    t.type(motion(29, 12));  // 19 columns: 152 units, one Right
     EXPECT_TRUE(selection_is(13));
     t.type("\x1b[<0;29;12M\x1b[<0;29;12m");  // left button: Space acts on ^G
     ASSERT_TRUE(escape_from("Enter/edit input configuration file name or ESC:"));

@@ -56,8 +56,7 @@ TEST(Output, PrinterPipeAndReadyPrinterPauses) {
         short_pages();
         krv::cfg_pause_page_breaks = 1;
     };
-    ASSERT_TRUE(s.start(numbered_catalog(40), settings,
-                        {"KRVPRN=|cat > " + (s.dir / "PIPE.OUT")}));
+    ASSERT_TRUE(s.start(numbered_catalog(40), settings, {"KRVPRN=|cat > " + (s.dir / "PIPE.OUT")}));
     ASSERT_TRUE(s.report("m", "multi-column listing"));
     s.t.type("2\r");
     ASSERT_TRUE(s.t.wait_for("Output to Printer, Screen or Disk (P/S/D)? "));
@@ -70,9 +69,9 @@ TEST(Output, PrinterPipeAndReadyPrinterPauses) {
         s.t.settle(e2e::Millis(100));
     }
     ASSERT_TRUE(s.back_at_menu());
-    ASSERT_TRUE(s.t.wait_until([&] { return s.file("PIPE.OUT").size() > 0 &&
-                                            s.file("PIPE.OUT").back() == '\f'; },
-                               "the pipe's output"));
+    ASSERT_TRUE(s.t.wait_until(
+        [&] { return s.file("PIPE.OUT").size() > 0 && s.file("PIPE.OUT").back() == '\f'; },
+        "the pipe's output"));
     const std::string out = s.file("PIPE.OUT");
     EXPECT_EQ(out.rfind("\x1b@\r\n", 0), 0u);  // no form feed before page 1: the pause instead
     EXPECT_EQ(out.find("\f"), out.size() - 1);
@@ -85,12 +84,15 @@ TEST(Output, PrinterPipeAndReadyPrinterPauses) {
 TEST(Output, FailingPrinterCommandLeavesTheScreenIntact) {
     for (uint16_t method : {krv::METHOD_VGA, krv::METHOD_DOS}) {
         Session s;
-        const std::string command = "echo request id is office-$((3+4)); cat >/dev/null; "
-                                    "echo 'lp: Error - no such queue' >&2; exit 3";
-        ASSERT_TRUE(s.start(numbered_catalog(3), [method] {
-            short_pages();
-            krv::cur_method = method;
-        }, {"KRVPRN=|" + command}));
+        const std::string command =
+            "echo request id is office-$((3+4)); cat >/dev/null; "
+            "echo 'lp: Error - no such queue' >&2; exit 3";
+        ASSERT_TRUE(s.start(numbered_catalog(3),
+                            [method] {
+                                short_pages();
+                                krv::cur_method = method;
+                            },
+                            {"KRVPRN=|" + command}));
         ASSERT_TRUE(listing_to_printer(s));
         ASSERT_TRUE(s.t.wait_for("Printer command failed with status 3: echo request id"));
         EXPECT_TRUE(s.t.wait_for("lp: Error - no such queue"));
@@ -227,7 +229,8 @@ TEST(Output, ColumnCountsThatCannotWorkAreAskedAgain) {
     s.t.type("LIST.TXT\r");
     ASSERT_TRUE(s.t.wait_for("Do you want headers in disk file? (Y/N)"));
     s.t.type("n");
-    ASSERT_TRUE(s.t.wait_for("Too many columns: 80 characters hold at most 5 columns of 12 or more"));
+    ASSERT_TRUE(
+        s.t.wait_for("Too many columns: 80 characters hold at most 5 columns of 12 or more"));
     ASSERT_TRUE(s.t.wait_for("How many columns for multi-column listing: 9"));
     s.t.type("5\r");
     ASSERT_TRUE(all_unsorted(s));
@@ -247,8 +250,8 @@ TEST(Output, PageTooShortForTheHeadingsIsRefused) {
     s.t.type("1\r");
     ASSERT_TRUE(s.t.wait_for("Output to Printer, Screen or Disk (P/S/D)? "));
     s.t.type("s");
-    ASSERT_TRUE(s.t.wait_for(
-        "Paper Length 6, Top margin 1, Bottom margin 1: 4 lines a page, 5 needed"));
+    ASSERT_TRUE(
+        s.t.wait_for("Paper Length 6, Top margin 1, Bottom margin 1: 4 lines a page, 5 needed"));
     s.t.type(" ");
     ASSERT_TRUE(s.back_at_menu());
 }

@@ -70,7 +70,8 @@ TEST(PrinterDefinition, ConfigurationMessagesOutliveTheMenuRedraw) {
     // prompt upper-cased it.
     const std::string shown = s.t.screen();
     std::string flat, upper;
-    for (char c : shown) if (c != '\n') flat += c;
+    for (char c : shown)
+        if (c != '\n') flat += c;
     for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_NE(flat.find("Configuration file " + upper + " saved"), std::string::npos) << shown;
 }

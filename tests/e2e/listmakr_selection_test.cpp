@@ -45,9 +45,10 @@ protected:
     virtual const char* catalog() const { return kCatalog; }
 
     // Lists the subset the options select, sorted by the keys.
-    std::vector<std::string> listed(const std::string& options,
-                                    const std::vector<std::pair<std::string, std::string>>& answers = {},
-                                    const std::string& keys = "1,2") {
+    std::vector<std::string> listed(
+        const std::string& options,
+        const std::vector<std::pair<std::string, std::string>>& answers = {},
+        const std::string& keys = "1,2") {
         std::vector<std::string> none;
         if (!s.report("m", "multi-column listing")) return none;
         if (!s.to_disk(1, "SEL.TXT", false)) return none;
@@ -87,7 +88,8 @@ TEST_F(Selection, DiskNamesArePaddedUnlessTheyStartWithAStar) {
 }
 
 TEST_F(Selection, CommentOptionEmptyMeansNoneAndStarMeansAny) {
-    const Names with = listed("4", {{"Enter comment (* matches any, return matches none): ", "*\r"}});
+    const Names with =
+        listed("4", {{"Enter comment (* matches any, return matches none): ", "*\r"}});
     EXPECT_EQ(with, (Names{"A", "FORMAT   COM", "PROG     BAS"}));  // the .ID entry of A first
     const Names without =
         listed("4", {{"Enter comment (* matches any, return matches none): ", "\r"}});
@@ -146,9 +148,9 @@ TEST_F(Selection, ArchiveOptions) {
 }
 
 TEST_F(Selection, PreviousSubsetKeepsItsOrder) {
-    const Names by_size = listed("7", {{"Enter minimum file size: 0", "100\r"},
-                                      {"Enter maximum file size: 10000000", "\r"}},
-                                 "-6");
+    const Names by_size = listed(
+        "7", {{"Enter minimum file size: 0", "100\r"}, {"Enter maximum file size: 10000000", "\r"}},
+        "-6");
     ASSERT_FALSE(by_size.empty());
     EXPECT_EQ(by_size.front(), "COMMAND  COM");
     // Narrowed with option 12 and left unsorted: the previous order stays.
@@ -159,8 +161,9 @@ TEST_F(Selection, PreviousSubsetKeepsItsOrder) {
 }
 
 TEST_F(Selection, UniversalSearchStrings) {
-    const Names found = listed("11", {{"Search string: ", "tool\r"}, {"Search string: ", "bas\r"},
-                                      {"Search string: ", "\r"}});
+    const Names found = listed(
+        "11",
+        {{"Search string: ", "tool\r"}, {"Search string: ", "bas\r"}, {"Search string: ", "\r"}});
     EXPECT_EQ(found, (Names{"A        BAS", "OTHER    BAS", "PROG     BAS", "TEST1    BAS",
                             "TESTER   BAS"}));
 }
@@ -230,10 +233,10 @@ TEST_F(SortKeys, DiskNameAsNumber) {
 }
 
 TEST_F(SortKeys, ArchiveFileComesBeforeItsOwnMembers) {
-    EXPECT_EQ(sorted("10,11,1", "A"),
-              (Names{"A", "ARCH     PAK", "COMMAND  COM", "FORMAT   COM", "PKZ      ZIP",
-                     "A        BAS", "X        TXT", "PROG     BAS", "README", "TEST1    BAS",
-                     "TESTER   BAS"}));
+    EXPECT_EQ(
+        sorted("10,11,1", "A"),
+        (Names{"A", "ARCH     PAK", "COMMAND  COM", "FORMAT   COM", "PKZ      ZIP", "A        BAS",
+               "X        TXT", "PROG     BAS", "README", "TEST1    BAS", "TESTER   BAS"}));
     // Whatever the directions, the archive leads its members.
     const Names down = sorted("-10,-11,-1", "A");
     const auto archive = std::find(down.begin(), down.end(), "PKZ      ZIP");
@@ -300,8 +303,9 @@ file SMALL.DAT 10 1990-01-01 00:00:00
     }
 
     Names between(const std::string& minimum, const std::string& maximum) {
-        return listed("7", {{"Enter minimum file size: 0", minimum + "\r"},
-                            {"Enter maximum file size: 10000000", maximum + "\r"}},
+        return listed("7",
+                      {{"Enter minimum file size: 0", minimum + "\r"},
+                       {"Enter maximum file size: 10000000", maximum + "\r"}},
                       "6");
     }
 };

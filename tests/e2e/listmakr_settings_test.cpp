@@ -72,7 +72,8 @@ TEST_F(Settings, NumbersStayInsideTheirFieldAndEscKeepsTheValue) {
     ASSERT_TRUE(shows_value("Paper Length", "999"));
     t.type("l72" + std::string(Enter));
     ASSERT_TRUE(shows_value("Paper Length", "72"));
-    EXPECT_EQ(t.screen().find("Enter a number from"), std::string::npos) << "the refusal is cleared";
+    EXPECT_EQ(t.screen().find("Enter a number from"), std::string::npos)
+        << "the refusal is cleared";
     // Esc after typing keeps the value.
     t.type("l9" + std::string(Esc));
     ASSERT_TRUE(shows_value("Paper Length", "72"));
@@ -113,11 +114,12 @@ TEST_F(Settings, EscAtANamePromptKeepsTheName) {
     const struct {
         std::string open;  // keys up to the prompt
         std::string prompt;
-        std::string name;  // the name it offers
+        std::string name;   // the name it offers
         std::string close;  // keys after the second Esc
     } prompts[] = {
         {"g", "Enter/edit input database file name or ESC:", dir / "CAT.DIR", ""},
-        {e2e::key::Ctrl('g'), "Enter/edit input configuration file name or ESC:", dir / "TEST.CNF", ""},
+        {e2e::key::Ctrl('g'), "Enter/edit input configuration file name or ESC:", dir / "TEST.CNF",
+         ""},
         {"ol", "Enter/edit input configuration file name or ESC:", dir / "TEST.CNF", "r"},
         {"os", "Enter/edit output configuration file name or ESC:", dir / "TEST.CNF", "r"},
         {"r", "Enter/edit printer configuration file name:", dir / "KRVPRINT.DEF", ""},
@@ -132,8 +134,9 @@ TEST_F(Settings, EscAtANamePromptKeepsTheName) {
             if (pass == 0) {
                 t.type(std::string(CtrlEnd) + "ZZZ" + Esc);
                 // The prompt is answered when the cursor leaves its field.
-                ASSERT_TRUE(t.wait_until([&] { return t.row(t.cursor_row()).find("ZZZ") == std::string::npos; },
-                                         "the edit ended"));
+                ASSERT_TRUE(t.wait_until(
+                    [&] { return t.row(t.cursor_row()).find("ZZZ") == std::string::npos; },
+                    "the edit ended"));
                 if (p.open.size() == 2) {
                     t.type("r");
                     ASSERT_TRUE(t.wait_for(kMenuTitle));
@@ -197,10 +200,10 @@ TEST_F(Settings, FailedLoadKeepsTheScreenMethod) {
     EXPECT_EQ(t.wait_exit(), 0);
     // The saved file starts LISTMAKR in VGA again.
     e2e::Pty again;
-    ASSERT_TRUE(again.start({std::string(KRV_BIN_DIR) + "/listmakr", "*", "*"},
-                            {"KRVICNF=" + (dir / "SAVED.CNF"), "KRVIDIR=" + (dir / "CAT.DIR"),
-                             "KRVDISP", "KRVPRINT"},
-                            dir.path()));
+    ASSERT_TRUE(again.start(
+        {std::string(KRV_BIN_DIR) + "/listmakr", "*", "*"},
+        {"KRVICNF=" + (dir / "SAVED.CNF"), "KRVIDIR=" + (dir / "CAT.DIR"), "KRVDISP", "KRVPRINT"},
+        dir.path()));
     ASSERT_TRUE(again.wait_for(kMenuTitle));
     EXPECT_TRUE(again.wait_until([&] { return again.cell(4, 0).text == "\u2554"; }, "VGA frame"));
     again.type(e2e::key::Ctrl('q'));

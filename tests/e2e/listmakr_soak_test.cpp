@@ -62,10 +62,12 @@ public:
         const bool ask_name = chance(5);
         std::vector<std::string> argv = {std::string(KRV_BIN_DIR) + "/listmakr"};
         if (!ask_name) argv.insert(argv.end(), {"*", "*"});
-        const std::vector<std::string> env = {
-            "KRVICNF=" + (dir_ / "KORVINAL.CNF"), "KRVIDIR=" + (dir_ / "KORVINAL.DIR"),
-            "KRVPRINT=" + (dir_ / "KRVPRINT.DEF"), "KRVPRN=" + (dir_ / "PRN.OUT"),
-            "COMSPEC=/bin/true", "KRVDISP"};
+        const std::vector<std::string> env = {"KRVICNF=" + (dir_ / "KORVINAL.CNF"),
+                                              "KRVIDIR=" + (dir_ / "KORVINAL.DIR"),
+                                              "KRVPRINT=" + (dir_ / "KRVPRINT.DEF"),
+                                              "KRVPRN=" + (dir_ / "PRN.OUT"),
+                                              "COMSPEC=/bin/true",
+                                              "KRVDISP"};
         if (!t_.start(argv, env, dir_.path(), size[0], size[1])) return "did not start";
         note("size " + std::to_string(size[0]) + "x" + std::to_string(size[1]));
 
@@ -88,13 +90,11 @@ public:
         return "";
     }
 
-    std::string keys() const {
-        return "session " + std::to_string(index_) + ": " + log_;
-    }
+    std::string keys() const { return "session " + std::to_string(index_) + ": " + log_; }
 
     std::string describe() {
-        return "session " + std::to_string(index_) + " (seed " + std::to_string(kBaseSeed + index_) +
-               "), keys: " + log_ + "\n" + t_.dump();
+        return "session " + std::to_string(index_) + " (seed " +
+               std::to_string(kBaseSeed + index_) + "), keys: " + log_ + "\n" + t_.dump();
     }
 
 private:
@@ -239,12 +239,12 @@ private:
     // One choice in the main menu and the dialogue that follows.
     void menu_action() {
         quiet();
-        static const char* const kActions[] = {"m", "m", "m", "b", "b", "c", "c", "l", "l", "v",
+        static const char* const kActions[] = {"m", "m",    "m", "b", "b", "c", "c", "l", "l",  "v",
                                                "v", "\x16", "d", "o", "k", "r", "g", "s", "nav"};
         const std::string a = any(kActions);
         if (a == "nav") {
-            static const char* const k[] = {key::Down, key::Up, key::Right, key::Left,
-                                            key::End,  key::Home, key::PgDn, "\t"};
+            static const char* const k[] = {key::Down, key::Up,   key::Right, key::Left,
+                                            key::End,  key::Home, key::PgDn,  "\t"};
             for (int i = 1 + pick(6); i > 0; --i) press(any(k));
             if (chance(2)) press("\r");
         } else {
@@ -261,8 +261,8 @@ private:
             if (shows_menu()) return;
             // A screen that asks nothing known: a configuration menu, the
             // macro screen, a list. Random keys there, then leave.
-            static const char* const k[] = {key::Down, key::Up, key::Right, " ", key::Esc,
-                                            key::Esc,  "\r"};
+            static const char* const k[] = {key::Down, key::Up,  key::Right, " ",
+                                            key::Esc,  key::Esc, "\r"};
             press(any(k));
         }
     }
@@ -275,8 +275,7 @@ private:
             const std::string row = cursor_row();
             if (shows_menu() && row.find("(Y/N)") == std::string::npos &&
                 row.find("hit any key") == std::string::npos &&
-                row.find("Hit any key") == std::string::npos &&
-                row.find("?") == std::string::npos)
+                row.find("Hit any key") == std::string::npos && row.find("?") == std::string::npos)
                 return true;
             if (row.find("Abort printing") != std::string::npos ||
                 row.find("Return to DOS?") != std::string::npos) {
@@ -327,8 +326,9 @@ TEST_P(Soak, RandomSessionsEndCleanly) {
             for (int i = next.fetch_add(kShards); i < kSessions; i = next.fetch_add(kShards)) {
                 TempDir dir;
                 for (const char* f : {"KORVINAL.DIR", "KORVINAL.CNF", "KRVPRINT.DEF"})
-                    stream_test::write_file(dir / f, stream_test::read_file(
-                                                         std::string(KRV_SOURCE_DIR) + "/examples/" + f));
+                    stream_test::write_file(
+                        dir / f,
+                        stream_test::read_file(std::string(KRV_SOURCE_DIR) + "/examples/" + f));
                 const std::string before = stream_test::read_file(dir / "KORVINAL.DIR");
                 Session s(i, dir);
                 const std::string failure = s.run();

@@ -81,7 +81,8 @@ class DateQuestion : public ListmakrTest {
 protected:
     void SetUp() override {
         ListmakrTest::SetUp();
-        if (!fs::exists(kLib)) GTEST_SKIP() << "faketime (Debian package faketime) is not installed";
+        if (!fs::exists(kLib))
+            GTEST_SKIP() << "faketime (Debian package faketime) is not installed";
     }
     bool start_in_1989(const std::vector<std::string>& args) {
         return start(args, {std::string("LD_PRELOAD=") + kLib, "FAKETIME=@1989-06-01 12:00:00",
@@ -190,8 +191,9 @@ TEST_F(IntegrityCheck, TamperedCopyFails) {
     stream_test::write_file(copy, stream_test::read_file(copy) + std::string(1, '\0'));
     fs::permissions(copy, fs::perms::owner_all);
     ASSERT_TRUE(start({"*", "*"}, {}, copy));
-    ASSERT_TRUE(t.wait_for("Checksum test failed, program file is corrupt\n"
-                           "A stripped or otherwise rebuilt executable fails it (man listmakr) - hit any key"));
+    ASSERT_TRUE(t.wait_for(
+        "Checksum test failed, program file is corrupt\n"
+        "A stripped or otherwise rebuilt executable fails it (man listmakr) - hit any key"));
     t.type(" ");
     t.type("d");  // the program goes on
     EXPECT_TRUE(t.wait_for(kStatsFiles));
@@ -208,13 +210,14 @@ TEST_F(IntegrityCheck, StrippedCopyPassesOnceStampedAgain) {
     for (bool stamped : {false, true}) {
         SCOPED_TRACE(stamped ? "stamped again" : "stripped");
         if (stamped) {
-            const std::string stamp = std::string(KRV_BIN_DIR) + "/../listmakr/listmakr_stamp '" + copy + "'";
+            const std::string stamp =
+                std::string(KRV_BIN_DIR) + "/../listmakr/listmakr_stamp '" + copy + "'";
             ASSERT_EQ(std::system(stamp.c_str()), 0);
         }
         e2e::Pty run;
         ASSERT_TRUE(run.start({copy, "*", "*"},
-                              {"KRVICNF=" + (dir / "TEST.CNF"), "KRVIDIR=" + (dir / "CAT.DIR"), "KRVDISP",
-                               "KRVPRINT"},
+                              {"KRVICNF=" + (dir / "TEST.CNF"), "KRVIDIR=" + (dir / "CAT.DIR"),
+                               "KRVDISP", "KRVPRINT"},
                               dir.path()));
         ASSERT_TRUE(run.wait_for(stamped ? "Checksum test passed" : "Checksum test failed"));
         if (!stamped) run.type(" ");

@@ -34,12 +34,14 @@ file README.TXT 8 1990-01-01 00:00:00
 // Columns: name 1, extension 10, comment 14.
 const std::string kComments =
     "README   TXT A readme file\n"
-    "SHORT    TXT\n"                               // 13 characters: no comment
-    "GAME     EXE a new game\n"                     // kept: replace No
-    "prog     com lower case   \r\n"                // trailing blanks and CR go
-    "TABS\t TXT\tafter tabs\n"                      // tabs count to multiples of 8
-    "LONG     DOC " + std::string(70, 'c') + "\n"   // cut to 64
-    "LAST     TXT never read";                      // no line feed: ignored
+    "SHORT    TXT\n"                  // 13 characters: no comment
+    "GAME     EXE a new game\n"       // kept: replace No
+    "prog     com lower case   \r\n"  // trailing blanks and CR go
+    "TABS\t TXT\tafter tabs\n"        // tabs count to multiples of 8
+    "LONG     DOC " +
+    std::string(70, 'c') +
+    "\n"                        // cut to 64
+    "LAST     TXT never read";  // no line feed: ignored
 
 const char* const kAfterOnePass = R"(
 disk ONE
@@ -90,7 +92,8 @@ void answer_layout(Pty& t, bool dotted, const std::string& ext_col, const std::s
         ASSERT_TRUE(t.wait_for("Enter common category for all files or return:"));
         t.type(common + key::Enter);
     }
-    ASSERT_TRUE(t.wait_for("Do you want to replace previously existing comments in database? (Y/N):"));
+    ASSERT_TRUE(
+        t.wait_for("Do you want to replace previously existing comments in database? (Y/N):"));
     t.type(replace ? "y" : "n");
 }
 
@@ -173,7 +176,8 @@ TEST(Noteload, StarForTheCommentFileAsksForItAndExtraParametersAreIgnored) {
     const std::string before = stream_test::make_catalog(dir / "KORVINAL.DIR", kCatalog);
     Pty t;
     ASSERT_TRUE(start(t, dir, {"*", "*", "*", "more"}));
-    ASSERT_TRUE(t.wait_for("Extra command line parameter(s) starting with more ignored - hit any key"));
+    ASSERT_TRUE(
+        t.wait_for("Extra command line parameter(s) starting with more ignored - hit any key"));
     t.type(key::Enter);
     ASSERT_TRUE(t.wait_for("Enter/edit name of file containing comments:"));
     EXPECT_EQ(t.screen().find("Can't open"), std::string::npos) << t.screen();

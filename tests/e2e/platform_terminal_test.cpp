@@ -28,7 +28,10 @@ TEST(PlatformTerminal, RawWhileRunningAndBackAfterANormalEnd) {
     auto m = t.modes();
     EXPECT_FALSE(m.echo || m.icanon || m.isig || m.iexten || m.ixon || m.icrnl) << to_string(m);
     EXPECT_TRUE(m.opost && m.onlcr);  // output processing stays on
-    t.type("\x1b[1;5D" "\xc3\xa9" "\x13");
+    t.type(
+        "\x1b[1;5D"
+        "\xc3\xa9"
+        "\x13");
     ASSERT_TRUE(t.wait_for("key 7300"));
     ASSERT_TRUE(t.wait_for("key 0082"));
     ASSERT_TRUE(t.wait_for("key 0013"));  // Ctrl-S: no flow control
@@ -89,8 +92,10 @@ TEST(PlatformTerminal, RestoredAfterSignalsAndCrashes) {
         int signal;  // sent by the test, 0: the program crashes by itself
         int expect_signal;
     };
-    const Way ways[] = {{"keys", SIGTERM, SIGTERM}, {"keys", SIGHUP, SIGHUP},
-                        {"crash", 0, SIGSEGV},      {"abort", 0, SIGABRT}};
+    const Way ways[] = {{"keys", SIGTERM, SIGTERM},
+                        {"keys", SIGHUP, SIGHUP},
+                        {"crash", 0, SIGSEGV},
+                        {"abort", 0, SIGABRT}};
     for (const Way& w : ways) {
         SCOPED_TRACE(std::string(w.mode) + " " + std::to_string(w.expect_signal));
         Pty t;
@@ -153,7 +158,7 @@ TEST(PlatformTerminal, TooSmallATerminalIsNamedOnTheStatusRow) {
         EXPECT_EQ(t.row(19).rfind(notice, 0), 0u) << t.dump();
         EXPECT_EQ(t.row(0), "ready");
         EXPECT_EQ(t.cursor_row(), 1);  // the cursor is put back
-        t.resize(24, 80);  // big enough: the notice goes
+        t.resize(24, 80);              // big enough: the notice goes
         t.type("a");
         ASSERT_TRUE(t.wait_for("key 0061"));
         EXPECT_EQ(t.screen().find("Terminal"), std::string::npos) << t.dump();
@@ -226,7 +231,9 @@ TEST(PlatformTerminal, MouseReportingOnAndOff) {
     ASSERT_TRUE(t.start({kProbe, "mouse"}));
     ASSERT_TRUE(t.wait_for("mouse FFFF"));
     EXPECT_NE(t.output().find("\x1b[?1006h"), std::string::npos);
-    t.type("\x1b[<35;10;5M\x1b[<35;12;7M\x1b[<0;12;7M\x1b[<0;12;7m" "a");
+    t.type(
+        "\x1b[<35;10;5M\x1b[<35;12;7M\x1b[<0;12;7M\x1b[<0;12;7m"
+        "a");
     ASSERT_TRUE(t.wait_for("key 61 left 1 right 0 dx 16 dy 16"));
     t.type("q");
     EXPECT_EQ(t.wait_exit(), 0);

@@ -95,7 +95,9 @@ public:
         if (keep > 0) {
             std::error_code ec;
             auto size = std::filesystem::file_size(filler, ec);
-            if (!ec) std::filesystem::resize_file(filler, size > static_cast<uintmax_t>(keep) ? size - keep : 0, ec);
+            if (!ec)
+                std::filesystem::resize_file(
+                    filler, size > static_cast<uintmax_t>(keep) ? size - keep : 0, ec);
         }
     }
 

@@ -45,8 +45,9 @@ Folder prepare() {
     s.catalog = stream_test::read_file(std::string(KRV_SOURCE_DIR) + "/examples/KORVINAL.DIR");
     stream_test::write_file(*s.dir / "KORVINAL.DIR", s.catalog);
     stream_test::write_file(*s.dir / "NOTES.TXT", reliability_test::kComments);
-    stream_test::write_file(*s.dir / "KRVPRINT.DEF", stream_test::read_file(std::string(KRV_SOURCE_DIR) +
-                                                                            "/examples/KRVPRINT.DEF"));
+    stream_test::write_file(
+        *s.dir / "KRVPRINT.DEF",
+        stream_test::read_file(std::string(KRV_SOURCE_DIR) + "/examples/KRVPRINT.DEF"));
     reliability_test::write_config(*s.dir / "TEST.CNF");
     return s;
 }
@@ -108,28 +109,59 @@ std::vector<ReaderCase> reader_cases() {
     const Steps quit_listmakr = {{"Listmakr Main Menu", "\x11"}};
     return {
         // Refused as unreadable or read as an empty file: either message.
-        {"LISTMAKR database", "SPECIAL.DIR", {lm, "TEST.CNF", "{x}"}, {}, {}, " - hit any key",
+        {"LISTMAKR database",
+         "SPECIAL.DIR",
+         {lm, "TEST.CNF", "{x}"},
+         {},
+         {},
+         " - hit any key",
          {{"hit any key", " "}, {"Listmakr Main Menu", "\x11"}}},
         // The configuration unread, the database is asked for.
-        {"LISTMAKR configuration file", "SPECIAL.CNF", {lm, "{x}", "KORVINAL.DIR"}, {}, {},
+        {"LISTMAKR configuration file",
+         "SPECIAL.CNF",
+         {lm, "{x}", "KORVINAL.DIR"},
+         {},
+         {},
          "SPECIAL.CNF is not a regular file.",
          {{"hit any key", " "},
           {"Enter/edit input database file name or ESC:", key::Enter},
           {"Listmakr Main Menu", "\x11"}}},
-        {"LISTMAKR printer definition", "SPECIAL.DEF", {lm, "TEST.CNF", "KORVINAL.DIR"}, {"KRVPRINT={x}"},
+        {"LISTMAKR printer definition",
+         "SPECIAL.DEF",
+         {lm, "TEST.CNF", "KORVINAL.DIR"},
+         {"KRVPRINT={x}"},
          {{"Listmakr Main Menu", "r"}, {"Enter/edit printer configuration file name:", key::Enter}},
-         "is not a regular file", quit_listmakr},
+         "is not a regular file",
+         quit_listmakr},
         // Refused, and the name asked again.
-        {"NOTELOAD comment file", "SPECIAL.TXT", {kBin + "/noteload", "TEST.CNF", "KORVINAL.DIR", "{x}"}, {}, {},
+        {"NOTELOAD comment file",
+         "SPECIAL.TXT",
+         {kBin + "/noteload", "TEST.CNF", "KORVINAL.DIR", "{x}"},
+         {},
+         {},
          "is not a regular file",
          {{"hit any key", " "}, {"Enter/edit name of file containing comments:", key::Esc}}},
-        {"STUBFILL input", "SPECIAL.DIR", {kBin + "/stubfill", "TEST.CNF", "{x}"}, {}, {}, "hit any key",
+        {"STUBFILL input",
+         "SPECIAL.DIR",
+         {kBin + "/stubfill", "TEST.CNF", "{x}"},
+         {},
+         {},
+         "hit any key",
          {{"hit any key", " "}}},
-        {"HALVER input", "SPECIAL.DIR", {kBin + "/halver", "TEST.CNF", "{x}"}, {},
-         {{"Enter/edit input database file name or ESC:", key::Enter}}, "hit any key",
+        {"HALVER input",
+         "SPECIAL.DIR",
+         {kBin + "/halver", "TEST.CNF", "{x}"},
+         {},
+         {{"Enter/edit input database file name or ESC:", key::Enter}},
+         "hit any key",
          {{"hit any key", " "}}},
-        {"JOINER input", "SPECIAL.DIR", {kBin + "/joiner", "TEST.CNF", "{x}", "KORVINAL.DIR", "M.DIR", "-", "-"}, {},
-         {}, "hit any key", {{"hit any key", " "}}},
+        {"JOINER input",
+         "SPECIAL.DIR",
+         {kBin + "/joiner", "TEST.CNF", "{x}", "KORVINAL.DIR", "M.DIR", "-", "-"},
+         {},
+         {},
+         "hit any key",
+         {{"hit any key", " "}}},
     };
 }
 
@@ -143,8 +175,8 @@ void run_reader(const ReaderCase& c, const Folder& s, const std::string& special
                 const std::string& kind) {
     const TempDir& dir = *s.dir;
     const std::string what = std::string(c.name) + " as a " + kind;
-    std::vector<std::string> argv, env = {"KRVICNF=" + (dir / "TEST.CNF"), "KRVIDIR",
-                                          "KRVPRINT=" + (dir / "KRVPRINT.DEF")};
+    std::vector<std::string> argv,
+        env = {"KRVICNF=" + (dir / "TEST.CNF"), "KRVIDIR", "KRVPRINT=" + (dir / "KRVPRINT.DEF")};
     for (const std::string& a : c.argv) argv.push_back(with_x(a, special));
     for (const std::string& e : c.env) env.push_back(with_x(e, special));
     Pty t;
@@ -177,10 +209,8 @@ TEST(SpecialFiles, ReadersReportThemInsteadOfHanging) {
             Job j{&c, prepare(), "", kind};
             j.special = *j.s.dir / c.file;
             // An endless device under the file's name: a link to it.
-            if (kind[0] == '/')
-                fs::create_symlink(kind, j.special);
-            else
-                ASSERT_TRUE(make_special(j.special, kind));
+            if (kind[0] == '/') fs::create_symlink(kind, j.special);
+            else ASSERT_TRUE(make_special(j.special, kind));
             jobs.push_back(std::move(j));
         }
     }

@@ -211,7 +211,8 @@ TEST(Stubfill, WrongMagicAndReleaseOneAreRefused) {
         ASSERT_TRUE(stream_test::start(t, dir, "stubfill", {"*", "*"}));
         ASSERT_TRUE(t.wait_for(std::string(c.message) + " - hit any key"));
         if (std::string(c.name) == "release 1") {
-            EXPECT_TRUE(t.wait_for("This is a release 1 database.  It must be loaded and resaved by"));
+            EXPECT_TRUE(
+                t.wait_for("This is a release 1 database.  It must be loaded and resaved by"));
         }
         t.type("x");
         ASSERT_TRUE(t.wait_for("** Done **"));
@@ -309,9 +310,8 @@ TEST(Stubfill, OversizedLinesAndGarbageAreReadErrors) {
     // behind a header that promises many entries.
     std::string oversized = stream_test::catalog(kSixInput);
     oversized.replace(oversized.find("one\n"), 3, std::string(300, 'o'));
-    std::string garbage =
-        stream_test::catalog("header disks=3 subdirs=900 files=9000\n") +
-        stream_test::random_bytes(12345, 5000);
+    std::string garbage = stream_test::catalog("header disks=3 subdirs=900 files=9000\n") +
+                          stream_test::random_bytes(12345, 5000);
     for (const std::string* bytes : {&oversized, &garbage}) {
         TempDir dir;
         stream_test::write_file(dir / "KORVINAL.DIR", *bytes);
@@ -350,10 +350,10 @@ TEST(Stubfill, HelpAndVersion) {
         const char* option;
         const char* shown;
     };
-    for (const Case& c : {Case{"--help", "Usage: stubfill [configuration-file [database-file]]"},
-                          Case{"-h", "Usage: stubfill [configuration-file [database-file]]"},
-                          Case{"--version",
-                               "STUBFILL - KORVINAL database modification utility version 5.03"}}) {
+    for (const Case& c :
+         {Case{"--help", "Usage: stubfill [configuration-file [database-file]]"},
+          Case{"-h", "Usage: stubfill [configuration-file [database-file]]"},
+          Case{"--version", "STUBFILL - KORVINAL database modification utility version 5.03"}}) {
         Pty t;
         ASSERT_TRUE(t.start({std::string(KRV_BIN_DIR) + "/stubfill", c.option}));
         EXPECT_TRUE(t.wait_for(c.shown)) << c.option;

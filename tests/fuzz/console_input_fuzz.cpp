@@ -43,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plat::testing::push_pause();
     plat::testing::push_input("\r\ry");
 
-    static const uint16_t kFlags[] = {krv::EDIT_FILE_NAME, krv::EDIT_OPTIONS, krv::EDIT_PROMPT,
-                                      krv::EDIT_EDGES | krv::EDIT_RETURN_EXT | krv::EDIT_AT_END |
-                                          krv::EDIT_BLANK_FIRST};
+    static const uint16_t kFlags[] = {
+        krv::EDIT_FILE_NAME, krv::EDIT_OPTIONS, krv::EDIT_PROMPT,
+        krv::EDIT_EDGES | krv::EDIT_RETURN_EXT | krv::EDIT_AT_END | krv::EDIT_BLANK_FIRST};
     static const int16_t kLens[] = {60, 32, 1, 11, 0};
     for (int round = 0; plat::testing::input_left() > 3 && round < 200; ++round) {
         const int16_t len = kLens[round % 5];

@@ -8,8 +8,8 @@
 #include "config/config_record.h"
 #include "console/screen.h"
 #include "platform/testing.h"
-#include "scratch_file.h"
 #include "printer_def.h"
+#include "scratch_file.h"
 
 namespace {
 
@@ -47,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(fp);
     plat::testing::clear_stdout();
     using namespace listmakr;
-    const uint8_t* strings[] = {prn_list_init,  prn_label_init,  prn_cover_init, prn_deinit,
-                                cover_page_advance, box_side,    box_top,        box_upper_left,
-                                box_upper_right, box_lower_left, box_lower_right};
+    const uint8_t* strings[] = {prn_list_init,      prn_label_init, prn_cover_init, prn_deinit,
+                                cover_page_advance, box_side,       box_top,        box_upper_left,
+                                box_upper_right,    box_lower_left, box_lower_right};
     for (const uint8_t* s : strings)
         if (s[0] > CTL_MAX) __builtin_trap();
     if (label_id == nullptr) __builtin_trap();

@@ -152,8 +152,8 @@ bool is_placeholder_block(const std::string& b) {
            b.compare(krv::DB_NAME_FIELD, krv::DB_EXT_FIELD - 1, "TRY") == 0;
 }
 std::string as_id_block(std::string b) {
-    static const char fields[krv::DB_NAME_FIELD + krv::DB_EXT_FIELD] = {0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                                       'I', 'D', 0, 0};
+    static const char fields[krv::DB_NAME_FIELD + krv::DB_EXT_FIELD] = {0, 0, 0,   0,   0, 0, 0,
+                                                                        0, 0, 'I', 'D', 0, 0};
     b.replace(0, sizeof fields, fields, sizeof fields);
     return b;
 }

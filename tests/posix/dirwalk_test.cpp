@@ -52,8 +52,8 @@ TEST(Dirwalk, ListsWithoutFollowingLinks) {
     plat::DirItem top;
     ASSERT_EQ(plat::path_item(dir + "/link", &top, &error), 0);  // a given path is followed
     EXPECT_EQ(top.type, plat::EntryType::file);
-    EXPECT_EQ(plat::resolve_path(dir + "/sub/up/file", nullptr), plat::resolve_path(dir + "/file",
-                                                                                     nullptr));
+    EXPECT_EQ(plat::resolve_path(dir + "/sub/up/file", nullptr),
+              plat::resolve_path(dir + "/file", nullptr));
     EXPECT_TRUE(plat::is_filesystem_root("/"));
     EXPECT_FALSE(plat::is_filesystem_root(plat::resolve_path(dir, nullptr) + "/sub"));
     uint64_t total = 0, avail = 0;
@@ -98,13 +98,18 @@ TEST(Dirwalk, HostNamesAsCodePage437) {
     bool lossy = true;
     EXPECT_EQ(plat::utf8_to_cp437("plain.txt", &lossy), "plain.txt");
     EXPECT_FALSE(lossy);
-    EXPECT_EQ(plat::utf8_to_cp437("Gr\xC3\xBC\xC3\x9F" "e", &lossy), "Gr\x81\xE1" "e");
+    EXPECT_EQ(plat::utf8_to_cp437("Gr\xC3\xBC\xC3\x9F"
+                                  "e",
+                                  &lossy),
+              "Gr\x81\xE1"
+              "e");
     EXPECT_FALSE(lossy);
     EXPECT_EQ(plat::utf8_to_cp437("\xE6\x97\xA5.txt", &lossy), "?.txt");
     EXPECT_TRUE(lossy);
     EXPECT_EQ(plat::utf8_to_cp437("latin1 \xE9t\xE9", &lossy), "latin1 ?t?");  // not UTF-8
     EXPECT_TRUE(lossy);
-    EXPECT_EQ(plat::utf8_to_cp437("\xC0\xAF \xED\xA0\x80", &lossy), "?? ???");  // overlong, surrogate
+    EXPECT_EQ(plat::utf8_to_cp437("\xC0\xAF \xED\xA0\x80", &lossy),
+              "?? ???");  // overlong, surrogate
 }
 
 }  // namespace

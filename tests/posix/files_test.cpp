@@ -45,7 +45,7 @@ TEST_F(Files, DriveLettersMapThroughTheEnvironment) {
     EXPECT_EQ(plat::host_path("B:\\SUB\\FILE.TXT"), dir_ + "/Sub/File.txt");
     EXPECT_EQ(plat::host_path("b:sub/file.txt"), dir_ + "/Sub/File.txt");
     EXPECT_EQ(plat::host_path("B:NEW.DIR"), dir_ + "/NEW.DIR");
-    EXPECT_EQ(plat::host_path("Q:X.DIR"), "");  // no mapping: no such drive
+    EXPECT_EQ(plat::host_path("Q:X.DIR"), "");                     // no mapping: no such drive
     EXPECT_EQ(plat::host_path("C:\\ETC\\PASSWD"), "/etc/passwd");  // C is "/" by default
     setenv("KRVDRIVE_C", dir_.c_str(), 1);
     EXPECT_EQ(plat::host_path("C:\\sub\\file.TXT"), dir_ + "/Sub/File.txt");
@@ -76,7 +76,8 @@ TEST_F(Files, CaseInsensitiveResolution) {
     // Long names and code page 437 letters (a typed é is byte 0x82).
     std::string long_name(255, 'n');
     touch("/" + long_name);
-    EXPECT_EQ(plat::host_path((dir_ + "/" + std::string(255, 'N')).c_str()), dir_ + "/" + long_name);
+    EXPECT_EQ(plat::host_path((dir_ + "/" + std::string(255, 'N')).c_str()),
+              dir_ + "/" + long_name);
     EXPECT_EQ(plat::host_path((dir_ + "/caf\x82.dir").c_str()), dir_ + "/caf\xc3\xa9.dir");
     EXPECT_EQ(plat::host_path((dir_ + "/caf\xc3\xa9.dir").c_str()), dir_ + "/caf\xc3\xa9.dir");
 }

@@ -20,7 +20,8 @@ class Printer : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = (std::filesystem::temp_directory_path() /
-                ("krv-prn-" + std::to_string(std::random_device{}()))).string();
+                ("krv-prn-" + std::to_string(std::random_device{}())))
+                   .string();
         std::filesystem::create_directories(dir_);
         const char* path = std::getenv("PATH");
         saved_path_ = path ? path : "";
@@ -87,9 +88,9 @@ TEST_F(Printer, CommandOutputIsKeptFromTheTerminalAndItsFailureExplained) {
     close(to_file);
 
     const std::string got = dir_ + "/got.txt";
-    const std::string command =
-        "echo request id is office-7; cat > " + got + "; echo 'lp: Error - no such queue' >&2; "
-        "echo 'second line' >&2; exit 3";
+    const std::string command = "echo request id is office-7; cat > " + got +
+                                "; echo 'lp: Error - no such queue' >&2; "
+                                "echo 'second line' >&2; exit 3";
     setenv("KRVPRN", ("|" + command).c_str(), 1);
     FILE* p = plat::printer_open();
     ASSERT_NE(p, nullptr);
@@ -107,8 +108,8 @@ TEST_F(Printer, CommandOutputIsKeptFromTheTerminalAndItsFailureExplained) {
     dup2(saved, STDOUT_FILENO);
     close(saved);
     EXPECT_NE(closed, 0);
-    EXPECT_EQ(failure, "Printer command failed with status 3: " + command +
-                           "\nlp: Error - no such queue");
+    EXPECT_EQ(failure,
+              "Printer command failed with status 3: " + command + "\nlp: Error - no such queue");
     EXPECT_EQ(read(got), "page\r\n");
     EXPECT_EQ(closed_ok, 0);
     EXPECT_EQ(plat::printer_failure(), "");
@@ -131,8 +132,10 @@ TEST_F(Printer, MessagesNameThePrinter) {
 }
 
 TEST_F(Printer, PrinterNames) {
-    for (const char* n : {"PRN", "prn", "PRN:", "lpt1", "LPT1:"}) EXPECT_TRUE(plat::is_printer_name(n)) << n;
-    for (const char* n : {"PRN.TXT", "LPT2", "", "C:PRN"}) EXPECT_FALSE(plat::is_printer_name(n)) << n;
+    for (const char* n : {"PRN", "prn", "PRN:", "lpt1", "LPT1:"})
+        EXPECT_TRUE(plat::is_printer_name(n)) << n;
+    for (const char* n : {"PRN.TXT", "LPT2", "", "C:PRN"})
+        EXPECT_FALSE(plat::is_printer_name(n)) << n;
     EXPECT_FALSE(plat::is_printer_name(nullptr));
 }
 

@@ -360,12 +360,9 @@ TEST_F(SafeWriteTest, WritersCommittingAtOnceLoseNothing) {
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 0)
-            ++placed;
-        else if (WEXITSTATUS(status) == 3)
-            ++kept;
-        else
-            ADD_FAILURE() << "exit status " << WEXITSTATUS(status);
+        if (WEXITSTATUS(status) == 0) ++placed;
+        else if (WEXITSTATUS(status) == 3) ++kept;
+        else ADD_FAILURE() << "exit status " << WEXITSTATUS(status);
     }
     EXPECT_EQ(placed, 1);
     EXPECT_EQ(kept, kWriters - 1);

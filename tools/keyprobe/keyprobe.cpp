@@ -75,8 +75,7 @@ std::string describe(const plat::KeyEvent& e) {
             return buf;
         case plat::KeyEvent::Kind::alarm:
             return "a character code page 437 does not have (the programs sound the alarm)";
-        case plat::KeyEvent::Kind::mouse:
-            return describe_mouse(e.mouse);
+        case plat::KeyEvent::Kind::mouse: return describe_mouse(e.mouse);
     }
     return "";
 }

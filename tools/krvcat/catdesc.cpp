@@ -51,9 +51,7 @@ bool utf8_to_cp437(const std::string& in, std::string* out, std::string* bad) {
     return true;
 }
 
-bool bare_char(unsigned char c) {
-    return c > 0x20 && c < 0x7F && c != '"' && c != '=' && c != '#';
-}
+bool bare_char(unsigned char c) { return c > 0x20 && c < 0x7F && c != '"' && c != '=' && c != '#'; }
 
 // A value as describe() writes it: bare when it can be, else quoted.
 std::string quote(const std::string& s, bool allow_bare = true) {
@@ -208,13 +206,12 @@ bool tokenize(const std::string& line, std::vector<Token>* out, std::string* err
                             *err = bad;
                             return false;
                         }
-                        t.value += static_cast<char>(strtol(line.substr(i, 2).c_str(), nullptr, 16));
+                        t.value +=
+                            static_cast<char>(strtol(line.substr(i, 2).c_str(), nullptr, 16));
                         i += 2;
                         break;
                     }
-                    default:
-                        *err = std::string("unknown escape \\") + e;
-                        return false;
+                    default: *err = std::string("unknown escape \\") + e; return false;
                 }
             }
             if (!closed) {
@@ -405,9 +402,13 @@ bool Parser::line(const std::string& text, std::string* err) {
                 return false;
             if (t.key == "total") d.total_bytes = v;
             else if (t.key == "free") d.free_bytes = v;
-            else if (t.key == "files") { d.file_count = static_cast<uint16_t>(v); files_given = true; }
-            else if (t.key == "subdirs") { d.subdir_count = static_cast<uint16_t>(v); subdirs_given = true; }
-            else {
+            else if (t.key == "files") {
+                d.file_count = static_cast<uint16_t>(v);
+                files_given = true;
+            } else if (t.key == "subdirs") {
+                d.subdir_count = static_cast<uint16_t>(v);
+                subdirs_given = true;
+            } else {
                 *err = "unknown field " + t.key + "=";
                 return false;
             }
@@ -426,10 +427,8 @@ bool Parser::line(const std::string& text, std::string* err) {
             *err = "a label cannot hold a line feed or a zero byte";
             return false;
         }
-        if (lf)
-            label += '\n';
-        else if (!raw)
-            label.resize(krv::DB_LABEL_MAX, ' ');
+        if (lf) label += '\n';
+        else if (!raw) label.resize(krv::DB_LABEL_MAX, ' ');
         d.label = label;
         if (cat_->disks.size() >= 0x7FFF) {
             *err = "too many disks";
@@ -678,10 +677,9 @@ void Describer::disk_line(uint16_t d) {
         flag = " raw";
     }
     out_ += "disk " + quote(label) + flag + " total=" + std::to_string(k.total_bytes) +
-            " free=" + std::to_string(k.free_bytes) + " files=" +
-            std::to_string(k.file_count) + " subdirs=" + std::to_string(k.subdir_count) +
-            " date=" + date_text(k.date_indexed) + " boot=" + quote(std::string(1, k.bootable)) +
-            "\n";
+            " free=" + std::to_string(k.free_bytes) + " files=" + std::to_string(k.file_count) +
+            " subdirs=" + std::to_string(k.subdir_count) + " date=" + date_text(k.date_indexed) +
+            " boot=" + quote(std::string(1, k.bootable)) + "\n";
     ++disk_lines_;
     ctx_disk_ = d;
     ctx_dir_ = 0;
@@ -715,12 +713,9 @@ void Describer::file_line(uint32_t i) {
         bool plain = f.name.find('.') == std::string::npos &&
                      f.ext.find('.') == std::string::npos && quote(f.name) == f.name &&
                      (f.ext.empty() || quote(f.ext) == f.ext);
-        if (plain)
-            line += " " + f.name + (f.ext.empty() ? "" : "." + f.ext);
-        else
-            line += " name=" + quote(f.name) + " ext=" + quote(f.ext);
-        line += " " + std::to_string(f.size) + " " + date_text(f.date) + " " +
-                time_text(f.time);
+        if (plain) line += " " + f.name + (f.ext.empty() ? "" : "." + f.ext);
+        else line += " name=" + quote(f.name) + " ext=" + quote(f.ext);
+        line += " " + std::to_string(f.size) + " " + date_text(f.date) + " " + time_text(f.time);
     } else {
         if (f.ext != "ID") line += " ext=" + quote(f.ext);
         if (f.size) line += " size=" + std::to_string(f.size);
@@ -731,7 +726,8 @@ void Describer::file_line(uint32_t i) {
     if (f.category) line += " category=" + quote(*f.category);
     if (disk != ctx_disk_) line += " disk=" + std::to_string(disk);
     if (member) {
-        if (static_cast<int32_t>(f.dir) != last_archive_) line += " archive=" + std::to_string(f.dir);
+        if (static_cast<int32_t>(f.dir) != last_archive_)
+            line += " archive=" + std::to_string(f.dir);
     } else {
         if (f.dir != ctx_dir_) line += " dir=" + std::to_string(f.dir);
         last_archive_ = static_cast<int32_t>(i);
@@ -843,8 +839,8 @@ public:
     }
     bool too_long(const std::string& start, std::string* error) {
         ++line_no_;
-        return fail("line longer than " + std::to_string(DESC_LINE_MAX) + " bytes: " +
-                        excerpt(start, DESC_SHOWN_MAX),
+        return fail("line longer than " + std::to_string(DESC_LINE_MAX) +
+                        " bytes: " + excerpt(start, DESC_SHOWN_MAX),
                     error);
     }
     bool finish(std::string* error) {
@@ -872,7 +868,8 @@ bool parse_description(const std::string& text, Catalog* out, std::string* error
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        if (end - start > DESC_LINE_MAX) return feed.too_long(text.substr(start, DESC_SHOWN_MAX), error);
+        if (end - start > DESC_LINE_MAX)
+            return feed.too_long(text.substr(start, DESC_SHOWN_MAX), error);
         if (!feed.line(text.substr(start, end - start), error)) return false;
         start = end + 1;
     }
@@ -1020,10 +1017,8 @@ std::string catalog_csv(const Catalog& cat) {
         }
         std::string path;
         if (holder && !(holder->disk & krv::DB_MEMBER_BIT)) {
-            if (holder->dir == 0)
-                path = "\\";
-            else if (holder->dir < cat.subdirs.size())
-                path = cat.subdirs[holder->dir].name;
+            if (holder->dir == 0) path = "\\";
+            else if (holder->dir < cat.subdirs.size()) path = cat.subdirs[holder->dir].name;
         }
         std::string label = disk < cat.disks.size() ? label_text(cat.disks[disk].label) : "";
         out += csv_field(label) + "," + csv_field(path) + "," + csv_field(f.name) + "," +

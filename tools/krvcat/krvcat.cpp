@@ -34,10 +34,10 @@ int build(const char* desc_name, const char* out_name) {
     std::string err;
     bool ok = krvcat::parse_description(in, &cat, &err);
     if (!from_stdin) plat::file_close(in);
-    if (!ok) return fail(std::string(desc_name) + ":" + err.substr(5));  // "line N: ..." -> "N: ..."
+    if (!ok)
+        return fail(std::string(desc_name) + ":" + err.substr(5));  // "line N: ..." -> "N: ..."
     plat::FileKind kind = plat::file_kind(out_name);
-    if (kind == plat::FileKind::directory)
-        return fail(std::string(out_name) + " is a directory");
+    if (kind == plat::FileKind::directory) return fail(std::string(out_name) + " is a directory");
     if (!krvcat::save_catalog(cat, plat::host_path(out_name), &err)) return fail(err);
     return 0;
 }
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         krvcat::Catalog cat;
         if (int r = read_db(argv[2], &cat)) return r;
         return write_stdout(strcmp(argv[1], "dump") == 0 ? krvcat::describe(cat)
-                                                          : krvcat::catalog_csv(cat));
+                                                         : krvcat::catalog_csv(cat));
     }
     fputs(usage, stderr);
     return 2;

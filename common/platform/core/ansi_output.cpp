@@ -12,9 +12,7 @@ constexpr size_t kMaxSequence = 64;
 
 void AnsiOutput::put_text(std::string& out, unsigned char c, bool utf8, bool cell) {
     switch (cell ? 0x20 : c) {
-        case '\a':
-            out += static_cast<char>(c);
-            break;
+        case '\a': out += static_cast<char>(c); break;
         case '\b':
         case '\n':
         case '\r':
@@ -44,7 +42,8 @@ void AnsiOutput::finish_sequence(std::string& out) {
     char final_byte = seq_.back();
     if (final_byte == 'H' || final_byte == 'f') {
         size_t semi = seq_.find(';');
-        std::string col = semi == std::string::npos ? "" : seq_.substr(semi + 1, seq_.size() - semi - 2);
+        std::string col =
+            semi == std::string::npos ? "" : seq_.substr(semi + 1, seq_.size() - semi - 2);
         mid_line_ = !(col.empty() || col == "1");
     }
     if (seq_.size() >= 3 && seq_[1] == '[' && seq_.back() == 'm') {

@@ -8,12 +8,11 @@
 // turned into the CP437 byte with the same glyph; a character CP437 lacks
 // gives an alarm event). Bytes above 0x7F are read as UTF-8 whatever the
 // locale, since terminals send UTF-8 even under the C locale; a byte that
-// starts no valid UTF-8 character is a meta key (key | 0x80). Any other key is its PC scan code * 256: the
-// cursor and editing keys, F1-F12 with their Shift, Ctrl and Alt forms,
-// Alt+letter and Alt+digit from ESC + key or from a meta byte (key | 0x80).
-// The sequences come from one table grouped by terminal family (xterm CSI
-// and SS3 with modifier parameters, VT220, Linux console, rxvt, tmux and
-// screen). SGR mouse reports ("\e[<b;x;yM" and "m") and X10 reports
+// starts no valid UTF-8 character is a meta key (key | 0x80). Any other key is its PC scan code *
+// 256: the cursor and editing keys, F1-F12 with their Shift, Ctrl and Alt forms, Alt+letter and
+// Alt+digit from ESC + key or from a meta byte (key | 0x80). The sequences come from one table
+// grouped by terminal family (xterm CSI and SS3 with modifier parameters, VT220, Linux console,
+// rxvt, tmux and screen). SGR mouse reports ("\e[<b;x;yM" and "m") and X10 reports
 // ("\e[M" + three bytes) become mouse events, the wheel's among them. A sequence that no row knows
 // is dropped when it is complete; one cut off (nothing more within the
 // timeout) is dropped too, except ESC alone (Esc) and ESC + one byte (that
@@ -67,9 +66,9 @@ public:
     int ms_until_timeout() const;
 
     bool has_event() const { return !events_.empty(); }
-    KeyEvent next_event();       // requires has_event()
+    KeyEvent next_event();  // requires has_event()
     const KeyEvent& peek_event() const { return events_.front(); }
-    void clear();                // drop held bytes and events
+    void clear();  // drop held bytes and events
 
     // Readable name of a PC key code ("Up", "Ctrl-Left", "Alt+Q", "F1",
     // "'a'", "Ctrl-C"), for the key-probe tool and test messages.

@@ -20,7 +20,7 @@ struct Keyboard {
     int pending_scan = -1;  // DOS readers: the scan code that follows a 0
     bool break_state = true;
     bool typing_alarm = true;
-    int64_t accounted_ms = 0;  // time up to which the decoder was told
+    int64_t accounted_ms = 0;              // time up to which the decoder was told
     int64_t output_polled_ms = INT64_MIN;  // when output_poll_due last said true
     unsigned output_calls = 0;             // output_poll_due's calls since then
 };
@@ -40,8 +40,8 @@ void account_time() {
     Keyboard& k = kb();
     int64_t now = backend::monotonic_ms();
     if (k.decoder.holding() && now > k.accounted_ms)
-        k.decoder.elapse(static_cast<int>(now - k.accounted_ms > 1000000 ? 1000000
-                                                                          : now - k.accounted_ms));
+        k.decoder.elapse(
+            static_cast<int>(now - k.accounted_ms > 1000000 ? 1000000 : now - k.accounted_ms));
     k.accounted_ms = now;
 }
 

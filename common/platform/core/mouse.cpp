@@ -1,9 +1,9 @@
 // Mouse counters of INT 33h functions 5 and 0Bh (mouse.h), fed by the
 // terminal's mouse reports as the keyboard readers decode them. One cell of
 // pointer motion counts 8 motion units, the text-mode driver's ratio.
+#include "platform/mouse.h"
 #include "platform/core/backend.h"
 #include "platform/core/input.h"
-#include "platform/mouse.h"
 
 namespace plat {
 namespace {
@@ -63,8 +63,9 @@ namespace core {
 
 void mouse_report(const MouseReport& r) {
     MouseState& s = state();
-    if (s.last_col >= 0) mouse_add_motion((r.col - s.last_col) * kUnitsPerCell,
-                                          (r.row - s.last_row) * kUnitsPerCell);
+    if (s.last_col >= 0)
+        mouse_add_motion((r.col - s.last_col) * kUnitsPerCell,
+                         (r.row - s.last_row) * kUnitsPerCell);
     s.last_col = r.col;
     s.last_row = r.row;
     if (r.press) {

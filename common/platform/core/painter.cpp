@@ -46,7 +46,8 @@ Scroll find_scroll(const uint16_t* cells, const uint16_t* shown, int stride, int
     }
     // Buffer row a is what the terminal shows on row b.
     auto same = [&](int a, int b) {
-        return now[a] == was[b] && std::equal(cells + a * stride, cells + a * stride + cols, shown + b * stride);
+        return now[a] == was[b] &&
+               std::equal(cells + a * stride, cells + a * stride + cols, shown + b * stride);
     };
     std::vector<char> unchanged(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r) unchanged[r] = same(r, r);
@@ -70,7 +71,8 @@ Scroll find_scroll(const uint16_t* cells, const uint16_t* shown, int stride, int
             for (int k = in_top; k < in_end; ++k) lost += unchanged[k];
             if (fixed - lost > best_gain) {
                 best_gain = fixed - lost;
-                best = shift > 0 ? Scroll{first, r - 1 + shift, shift} : Scroll{first + shift, r - 1, shift};
+                best = shift > 0 ? Scroll{first, r - 1 + shift, shift}
+                                 : Scroll{first + shift, r - 1, shift};
             }
         }
     }
@@ -102,15 +104,21 @@ int send_scroll(const Scroll& sc, const uint16_t* cells, std::vector<uint16_t>& 
     // at the top margin moves it down. The cursor stays where it is.
     const int margin = sc.shift > 0 ? sc.bottom : sc.top;
     append_move(out, margin, 0);
-    for (int i = std::abs(sc.shift); i > 0; --i) out += sc.shift > 0 ? "\x1b" "D" : "\x1b" "M";
-    std::vector<uint16_t> was(shown.begin() + sc.top * stride, shown.begin() + (sc.bottom + 1) * stride);
+    for (int i = std::abs(sc.shift); i > 0; --i)
+        out += sc.shift > 0 ? "\x1b"
+                              "D"
+                            : "\x1b"
+                              "M";
+    std::vector<uint16_t> was(shown.begin() + sc.top * stride,
+                              shown.begin() + (sc.bottom + 1) * stride);
     for (int row = sc.top; row <= sc.bottom; ++row) {
         uint16_t* to = shown.data() + row * stride;
         int from = row + sc.shift;
         if (from >= sc.top && from <= sc.bottom) {
             std::copy_n(was.data() + (from - sc.top) * stride, stride, to);
         } else {
-            for (int col = 0; col < stride; ++col) to[col] = static_cast<uint16_t>(~cells[row * stride + col]);
+            for (int col = 0; col < stride; ++col)
+                to[col] = static_cast<uint16_t>(~cells[row * stride + col]);
         }
     }
     return margin;
@@ -134,8 +142,8 @@ std::string paint_frame(const PaintRequest& r, PaintState* state) {
     int cols = r.visible_cols < r.cols ? r.visible_cols : r.cols;
     // Where the terminal's cursor stands after the last byte sent; -1 unknown.
     int at_row = -1, at_col = -1;
-    bool hide = r.cursor < 0 || r.cursor >= r.rows * r.cols ||
-                r.cursor / r.cols >= rows || r.cursor % r.cols >= cols;
+    bool hide = r.cursor < 0 || r.cursor >= r.rows * r.cols || r.cursor / r.cols >= rows ||
+                r.cursor % r.cols >= cols;
     if (state->cursor_visible != 0 && hide) {
         out += "\x1b[?25l";  // hidden while painting too: no flicker
         state->cursor_visible = 0;
@@ -147,7 +155,8 @@ std::string paint_frame(const PaintRequest& r, PaintState* state) {
         Scroll sc = find_scroll(r.cells, shown, r.cols, rows, cols);
         if (sc.shift != 0) {
             scrolled.assign(shown, shown + static_cast<size_t>(r.rows) * r.cols);
-            at_row = send_scroll(sc, r.cells, scrolled, r.cols, r.visible_cols > r.cols, state, out);
+            at_row =
+                send_scroll(sc, r.cells, scrolled, r.cols, r.visible_cols > r.cols, state, out);
             at_col = 0;
             shown = scrolled.data();
             state->cursor = -1;

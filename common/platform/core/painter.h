@@ -20,9 +20,9 @@ namespace plat {
 
 // What the painter knows of the terminal between frames.
 struct PaintState {
-    int attr = -1;            // attribute the terminal draws with, -1 unknown
-    int cursor_visible = -1;  // -1 unknown
-    int cursor = -1;          // cell the terminal's cursor was left on, -1 unknown
+    int attr = -1;                            // attribute the terminal draws with, -1 unknown
+    int cursor_visible = -1;                  // -1 unknown
+    int cursor = -1;                          // cell the terminal's cursor was left on, -1 unknown
     int region_top = -1, region_bottom = -1;  // scroll region left set; -1: the whole screen
 };
 

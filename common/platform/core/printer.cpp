@@ -21,8 +21,8 @@ namespace plat {
 namespace {
 
 struct PrinterSink {
-    FILE* out = nullptr;   // the file, device or the command's input
-    pid_t child = -1;      // the command, when it is one
+    FILE* out = nullptr;     // the file, device or the command's input
+    pid_t child = -1;        // the command, when it is one
     FILE* errors = nullptr;  // the command's standard error (an unnamed file)
     std::string command;
 };
@@ -75,8 +75,7 @@ int finish_command(PrinterSink* p) {
     if (r < 0) why = "could not be waited for";
     else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
         why = "failed with status " + std::to_string(WEXITSTATUS(status));
-    else if (WIFSIGNALED(status))
-        why = "was ended by signal " + std::to_string(WTERMSIG(status));
+    else if (WIFSIGNALED(status)) why = "was ended by signal " + std::to_string(WTERMSIG(status));
     if (!why.empty()) {
         g_failure = "Printer command " + why + ": " + p->command;
         const std::string said = first_error_line(p->errors);

@@ -3,11 +3,11 @@
 // the glyph table of cp437.cpp.
 #include "platform/text_files.h"
 
+#include <strings.h>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "platform/core/cp437.h"
 #include "platform/files.h"
@@ -82,10 +82,8 @@ std::string utf8_text(const std::string& cp437) {
     out.reserve(cp437.size());
     for (char c : cp437) {
         const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80)
-            out += c;
-        else
-            out.append(table.form[b - 0x80].bytes, table.form[b - 0x80].len);
+        if (b < 0x80) out += c;
+        else out.append(table.form[b - 0x80].bytes, table.form[b - 0x80].len);
     }
     return out;
 }

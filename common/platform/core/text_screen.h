@@ -8,8 +8,8 @@
 namespace plat::core {
 
 // BIOS teletype output of one byte at the CRT cursor: CR, LF (as CR LF,
-// standard output being a text stream), BS and BEL act, every other byte is stored with the cell's attribute and the cursor
-// advances; the buffer scrolls up at the bottom.
+// standard output being a text stream), BS and BEL act, every other byte is stored with the cell's
+// attribute and the cursor advances; the buffer scrolls up at the bottom.
 void teletype(uint8_t c);
 
 // Back to the start state: 80 x 25 blank cells, method 0, registers 0.

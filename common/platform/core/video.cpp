@@ -36,8 +36,8 @@ struct Screen {
     uint8_t crtc_index = 0;
     std::array<uint8_t, 32> attr_ctl{};  // attribute controller (0x11: overscan)
     uint8_t attr_index = 0;
-    bool attr_flip = false;              // false: next 0x3C0 write is an index
-    uint8_t status = 0;                  // toggles on every read of 0x3DA/0x3BA
+    bool attr_flip = false;  // false: next 0x3C0 write is an index
+    uint8_t status = 0;      // toggles on every read of 0x3DA/0x3BA
     uint16_t int10[2] = {0, 0};
 };
 
@@ -78,7 +78,8 @@ void video_resize(int rows, int cols, uint16_t blank) {
     if (rows == s.rows && cols == s.cols) return;
     std::vector<uint16_t> cells(static_cast<size_t>(rows) * cols, blank);
     auto copy_row = [&](int from, int to) {
-        for (int c = 0; c < std::min(cols, s.cols); ++c) cells[to * cols + c] = s.cells[from * s.cols + c];
+        for (int c = 0; c < std::min(cols, s.cols); ++c)
+            cells[to * cols + c] = s.cells[from * s.cols + c];
     };
     int kept = std::min(rows, s.rows) - 1;  // rows above the last that stay where they are
     for (int r = 0; r < kept; ++r) copy_row(r, r);
@@ -160,8 +161,12 @@ void video_paint() {
     bool full = req.shown == nullptr;
     s.shown = s.cells;
     if (overlay_on && (!s.overlay_drawn || full)) {
-        frame += "\x1b" "7\x1b[" + std::to_string(trows) + ";1H\x1b[0;7m" + s.overlay +
-                 "\x1b[0m\x1b[K\x1b" "8";
+        frame +=
+            "\x1b"
+            "7\x1b[" +
+            std::to_string(trows) + ";1H\x1b[0;7m" + s.overlay +
+            "\x1b[0m\x1b[K\x1b"
+            "8";
         s.overlay_drawn = true;
         s.overlay_row = overlay_row;
     }
@@ -176,13 +181,9 @@ void port_out(uint16_t port, uint8_t value) {
     Screen& s = screen();
     switch (port) {
         case 0x3B4:
-        case 0x3D4:
-            s.crtc_index = value & 0x1F;
-            break;
+        case 0x3D4: s.crtc_index = value & 0x1F; break;
         case 0x3B5:
-        case 0x3D5:
-            s.crtc[s.crtc_index] = value;
-            break;
+        case 0x3D5: s.crtc[s.crtc_index] = value; break;
         case 0x3C0:
             if (!s.attr_flip) {
                 s.attr_index = value & 0x1F;
@@ -191,8 +192,7 @@ void port_out(uint16_t port, uint8_t value) {
             }
             s.attr_flip = !s.attr_flip;
             break;
-        default:
-            break;
+        default: break;
     }
     if (port < s.ports.size()) s.ports[port] = value;
 }
@@ -209,10 +209,8 @@ uint8_t port_in(uint16_t port) {
             s.status ^= 0x09;
             return s.status;
         case 0x3B5:
-        case 0x3D5:
-            return s.crtc[s.crtc_index];
-        default:
-            return port < s.ports.size() ? s.ports[port] : 0xFF;
+        case 0x3D5: return s.crtc[s.crtc_index];
+        default: return port < s.ports.size() ? s.ports[port] : 0xFF;
     }
 }
 
@@ -237,9 +235,7 @@ void teletype(uint8_t c) {
     if (cell >= s.rows * s.cols) cell = (s.rows - 1) * s.cols;
     int row = cell / s.cols, col = cell % s.cols;
     switch (c) {
-        case '\r':
-            col = 0;
-            break;
+        case '\r': col = 0; break;
         case '\n':
             // Standard output is a text-mode stream: a line feed is CR LF,
             // as the terminal's own output processing makes it in method 0.
@@ -249,9 +245,7 @@ void teletype(uint8_t c) {
         case '\b':
             if (col > 0) --col;
             break;
-        case '\a':
-            backend::ring_bell();
-            break;
+        case '\a': backend::ring_bell(); break;
         default: {
             uint16_t& target = s.cells[row * s.cols + col];
             target = static_cast<uint16_t>((target & 0xFF00) | c);
@@ -264,7 +258,8 @@ void teletype(uint8_t c) {
     if (row >= s.rows) {
         // BIOS scrolling: the new bottom row takes the attribute of the cell
         // the cursor was on.
-        uint16_t blank = static_cast<uint16_t>((s.cells[(s.rows - 1) * s.cols + col] & 0xFF00) | 0x20);
+        uint16_t blank =
+            static_cast<uint16_t>((s.cells[(s.rows - 1) * s.cols + col] & 0xFF00) | 0x20);
         std::copy(s.cells.begin() + s.cols, s.cells.end(), s.cells.begin());
         std::fill(s.cells.end() - s.cols, s.cells.end(), blank);
         row = s.rows - 1;
@@ -316,7 +311,12 @@ void video_clear_overlay() {
                 s.shown[i] = static_cast<uint16_t>(~s.cells[i]);
             }
         } else {
-            std::string erase = "\x1b" "7\x1b[" + std::to_string(s.overlay_row + 1) + ";1H\x1b[0m\x1b[K\x1b" "8";
+            std::string erase =
+                "\x1b"
+                "7\x1b[" +
+                std::to_string(s.overlay_row + 1) +
+                ";1H\x1b[0m\x1b[K\x1b"
+                "8";
             backend::terminal_write(erase.data(), erase.size());
         }
     }

@@ -153,7 +153,8 @@ bool local_time(int64_t t, LocalTime* out) {
         int64_t end_offset;
         if (!offset_at(t, &offset, &tm)) return false;
         if (offset_at(quarter * kQuarter, &end_offset, &edge) && end_offset == offset &&
-            offset_at(quarter * kQuarter + kQuarter - 1, &end_offset, &edge) && end_offset == offset)
+            offset_at(quarter * kQuarter + kQuarter - 1, &end_offset, &edge) &&
+            end_offset == offset)
             slot = Slot{quarter, offset};
     }
     const int64_t local = t + offset;

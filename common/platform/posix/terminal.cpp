@@ -116,8 +116,11 @@ void restore_mode() {
     if (g_keys_asked) write_str(kKeysBack);
     g_keys_asked = 0;
     if (g_region_set || (g_direct && !g_alt_on))
-        write_str("\x1b" "7\x1b[r\x1b" "8");  // scroll region: whole screen
-    write_str("\x1b[0m\x1b[?25h");                           // plain attributes, cursor shown
+        write_str(
+            "\x1b"
+            "7\x1b[r\x1b"
+            "8");                   // scroll region: whole screen
+    write_str("\x1b[0m\x1b[?25h");  // plain attributes, cursor shown
     if (g_alt_on) {
         write_str(kAltOff);
         g_alt_on = 0;
@@ -136,20 +139,20 @@ void enter_raw() {
         g_have_saved = 1;
     }
     struct termios t = g_saved;
-    t.c_iflag &= ~(IXON      // Ctrl-S and Ctrl-Q reach the program: no flow control
-                   | IXOFF   // nor flow control sent by us
-                   | ICRNL   // Enter arrives as CR (13), not turned into LF
-                   | INLCR   // a typed LF (Ctrl-J) stays LF
-                   | IGNCR   // and CR is not dropped
-                   | BRKINT  // a break condition does not send SIGINT
-                   | ISTRIP  // all 8 bits of every byte (UTF-8, meta keys)
-                   | INPCK); // no parity checking
-    t.c_lflag &= ~(ECHO      // typed keys are not echoed
-                   | ICANON  // bytes arrive at once, no line editing
-                   | ISIG    // Ctrl-C, Ctrl-\ and Ctrl-Z arrive as keys, not signals
-                   | IEXTEN);// Ctrl-V and Ctrl-O arrive as keys
-    t.c_cc[VMIN] = 1;        // a read returns after one byte
-    t.c_cc[VTIME] = 0;       // without an inter-byte timer (poll() times)
+    t.c_iflag &= ~(IXON        // Ctrl-S and Ctrl-Q reach the program: no flow control
+                   | IXOFF     // nor flow control sent by us
+                   | ICRNL     // Enter arrives as CR (13), not turned into LF
+                   | INLCR     // a typed LF (Ctrl-J) stays LF
+                   | IGNCR     // and CR is not dropped
+                   | BRKINT    // a break condition does not send SIGINT
+                   | ISTRIP    // all 8 bits of every byte (UTF-8, meta keys)
+                   | INPCK);   // no parity checking
+    t.c_lflag &= ~(ECHO        // typed keys are not echoed
+                   | ICANON    // bytes arrive at once, no line editing
+                   | ISIG      // Ctrl-C, Ctrl-\ and Ctrl-Z arrive as keys, not signals
+                   | IEXTEN);  // Ctrl-V and Ctrl-O arrive as keys
+    t.c_cc[VMIN] = 1;          // a read returns after one byte
+    t.c_cc[VTIME] = 0;         // without an inter-byte timer (poll() times)
     // c_oflag is kept: OPOST and ONLCR still send a line feed as CR LF.
     if (tcsetattr(g_in_fd, TCSANOW, &t) != 0) return;
     g_raw = 1;
@@ -281,13 +284,20 @@ void apply_scroll_region() {
     terminal_fit_size(&screen_rows, &screen_cols);
     if (!video_is_direct() && screen_rows > 0 && rows > screen_rows) {
         char buf[40];
-        std::snprintf(buf, sizeof buf, "\x1b" "7\x1b[1;%dr\x1b" "8", screen_rows);
+        std::snprintf(buf, sizeof buf,
+                      "\x1b"
+                      "7\x1b[1;%dr\x1b"
+                      "8",
+                      screen_rows);
         stdout_flush();
         write_str(buf);
         g_region_set = 1;
     } else if (g_region_set) {
         stdout_flush();
-        write_str("\x1b" "7\x1b[r\x1b" "8");
+        write_str(
+            "\x1b"
+            "7\x1b[r\x1b"
+            "8");
         g_region_set = 0;
     }
 }
@@ -302,7 +312,12 @@ void append_bottom_notice(std::string& out) {
     terminal_size(&rows, &cols);
     if (rows <= 0 || g_notice.empty()) return;
     g_notice_row = rows;
-    out += "\x1b" "7\x1b[" + std::to_string(rows) + ";1H\x1b[0;7m" + g_notice + "\x1b[0m\x1b[K\x1b" "8";
+    out +=
+        "\x1b"
+        "7\x1b[" +
+        std::to_string(rows) + ";1H\x1b[0;7m" + g_notice +
+        "\x1b[0m\x1b[K\x1b"
+        "8";
 }
 
 // After every set-up and resize: say so on the status row when the terminal
@@ -318,7 +333,12 @@ void check_size() {
         if (!g_notice.empty() && !video_is_direct() && g_notice_row > 0) {
             // Method 0: the notice's row is wiped (it stays where it was
             // drawn when the terminal grows at the bottom).
-            std::string erase = "\x1b" "7\x1b[" + std::to_string(g_notice_row) + ";1H\x1b[0m\x1b[K\x1b" "8";
+            std::string erase =
+                "\x1b"
+                "7\x1b[" +
+                std::to_string(g_notice_row) +
+                ";1H\x1b[0m\x1b[K\x1b"
+                "8";
             stdout_flush();
             write_all(erase.data(), erase.size());
         }
@@ -328,8 +348,9 @@ void check_size() {
         return;
     }
     char text[160];
-    std::snprintf(text, sizeof text, "Terminal %dx%d: the screens need at least %dx%d, please enlarge it",
-                  cols, rows, need_cols, need_rows);
+    std::snprintf(text, sizeof text,
+                  "Terminal %dx%d: the screens need at least %dx%d, please enlarge it", cols, rows,
+                  need_cols, need_rows);
     std::string line(text);
     if (static_cast<int>(line.size()) > cols) line.resize(static_cast<size_t>(cols));
     g_notice = line;
@@ -360,8 +381,10 @@ void open_terminal(bool claim) {
         return;
     }
     if (!claim || in_tty || out_tty) return;
-    std::fprintf(stderr, "%s: no terminal to draw on (standard input and output are not terminals, "
-                 "and there is no controlling terminal)\n", program_invocation_short_name);
+    std::fprintf(stderr,
+                 "%s: no terminal to draw on (standard input and output are not terminals, "
+                 "and there is no controlling terminal)\n",
+                 program_invocation_short_name);
     std::exit(1);
 }
 
@@ -505,7 +528,9 @@ void terminal_write(const char* bytes, size_t n) {
     write_all(bytes, n);
 }
 
-void stdout_bytes(const char* bytes, size_t n) { queue_console(g_ansi.text(bytes, n, terminal_utf8())); }
+void stdout_bytes(const char* bytes, size_t n) {
+    queue_console(g_ansi.text(bytes, n, terminal_utf8()));
+}
 
 void console_glyphs(const char* bytes, size_t n) {
     queue_console(g_ansi.text(bytes, n, terminal_utf8(), true));

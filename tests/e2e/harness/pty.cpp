@@ -263,8 +263,8 @@ void Pty::type(const std::string& bytes, std::source_location at) {
             return;
         } else if (Clock::now() >= deadline) {
             FAIL_AT(at) << "the program reads no input; " << (bytes.size() - done)
-                          << " bytes not typed\n"
-                          << dump();
+                        << " bytes not typed\n"
+                        << dump();
             return;
         } else {
             pump(Millis(10));  // the program may be blocked writing to us
@@ -274,8 +274,8 @@ void Pty::type(const std::string& bytes, std::source_location at) {
     if (!bytes.empty() && bytes.back() == '\x1b') settle(kAfterEsc);
 }
 
-bool Pty::wait_until(const std::function<bool()>& done, const std::string& what,
-                     Millis timeout, std::source_location at) {
+bool Pty::wait_until(const std::function<bool()>& done, const std::string& what, Millis timeout,
+                     std::source_location at) {
     auto deadline = Clock::now() + timeout;
     for (;;) {
         pump(Millis(0));
@@ -283,9 +283,9 @@ bool Pty::wait_until(const std::function<bool()>& done, const std::string& what,
         if (!running()) {
             drain();
             if (done()) return true;
-            FAIL_AT(at) << "the program ended (status " << exit_status_
-                          << ") while waiting for " << what << "\n"
-                          << dump();
+            FAIL_AT(at) << "the program ended (status " << exit_status_ << ") while waiting for "
+                        << what << "\n"
+                        << dump();
             return false;
         }
         auto left = std::chrono::duration_cast<Millis>(deadline - Clock::now());
@@ -293,7 +293,7 @@ bool Pty::wait_until(const std::function<bool()>& done, const std::string& what,
         pump(std::min(left, Millis(50)));
     }
     FAIL_AT(at) << "timed out after " << timeout.count() << " ms waiting for " << what << "\n"
-                  << dump();
+                << dump();
     return false;
 }
 
@@ -309,8 +309,7 @@ bool Pty::wait_for(const std::string& text, Millis timeout, std::source_location
 }
 
 bool Pty::wait_gone(const std::string& text, Millis timeout, std::source_location at) {
-    return wait_until([&] { return !shows(text); },
-                      "\"" + text + "\" to disappear", timeout, at);
+    return wait_until([&] { return !shows(text); }, "\"" + text + "\" to disappear", timeout, at);
 }
 
 void Pty::settle(Millis quiet) {
@@ -377,8 +376,8 @@ int Pty::cursor(bool want_row) {
 std::string Pty::dump() {
     int crow = cursor_row(), ccol = cursor_col();
     std::string out = "screen " + std::to_string(rows_) + "x" + std::to_string(cols_) +
-                      ", cursor at row " + std::to_string(crow) + " col " +
-                      std::to_string(ccol) + ":\n    +" + std::string(cols_, '-') + "+\n";
+                      ", cursor at row " + std::to_string(crow) + " col " + std::to_string(ccol) +
+                      ":\n    +" + std::string(cols_, '-') + "+\n";
     for (int r = 0; r < rows_; ++r) {
         char num[16];
         snprintf(num, sizeof num, "%3d", r);
@@ -436,7 +435,7 @@ int Pty::wait_exit(Millis timeout, std::source_location at) {
     while (running()) {
         if (Clock::now() >= deadline) {
             FAIL_AT(at) << "the program did not end within " << timeout.count() << " ms\n"
-                          << dump();
+                        << dump();
             kill_child();
             return -1;
         }

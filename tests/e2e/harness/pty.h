@@ -16,7 +16,8 @@
 // Several Pty objects may run side by side, each used by one thread.
 // Every wait is bounded; a wait that runs out fails the running test
 // (gtest ADD_FAILURE, reported at the test's line) with a dump of the
-// screen and returns false, so a test never hangs. The destructor kills a program that is still running.
+// screen and returns false, so a test never hangs. The destructor kills a program that is still
+// running.
 //
 // The pseudo-terminal's slave side stays open in the test process, so its
 // terminal modes can be read after the program has ended: that is how the
@@ -143,7 +144,8 @@ public:
                    std::source_location at = std::source_location::current());
     // Wait until done() holds; what names the wait in the failure message.
     bool wait_until(const std::function<bool()>& done, const std::string& what,
-                    Millis timeout = kDefaultTimeout, std::source_location at = std::source_location::current());
+                    Millis timeout = kDefaultTimeout,
+                    std::source_location at = std::source_location::current());
     // Read output for a while (for "nothing more happens" checks).
     void settle(Millis quiet = Millis(200));
 
@@ -168,10 +170,11 @@ public:
 
     // Wait for the program to end. Returns its exit code, 128 + signal
     // number when a signal ended it, -1 (and a test failure) on timeout.
-    int wait_exit(Millis timeout = kDefaultTimeout, std::source_location at = std::source_location::current());
+    int wait_exit(Millis timeout = kDefaultTimeout,
+                  std::source_location at = std::source_location::current());
     bool running();
     int term_signal() const { return term_signal_; }  // 0 unless a signal ended it
-    int pid() const { return pid_; }                    // the program's process, -1 before start
+    int pid() const { return pid_; }                  // the program's process, -1 before start
 
     // The pseudo-terminal's modes now (also after the program has ended)
     // and as they were before the program started.

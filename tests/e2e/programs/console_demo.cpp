@@ -29,10 +29,14 @@ volatile std::uintptr_t crash_address = 16;
 
 uint16_t method_from_letter(char c) {
     switch (c) {
-        case 'M': case 'm': return krv::METHOD_MDA;
-        case 'C': case 'c': return krv::METHOD_CGA;
-        case 'E': case 'e': return krv::METHOD_EGA;
-        case 'V': case 'v': return krv::METHOD_VGA;
+        case 'M':
+        case 'm': return krv::METHOD_MDA;
+        case 'C':
+        case 'c': return krv::METHOD_CGA;
+        case 'E':
+        case 'e': return krv::METHOD_EGA;
+        case 'V':
+        case 'v': return krv::METHOD_VGA;
         default: return krv::METHOD_DOS;
     }
 }

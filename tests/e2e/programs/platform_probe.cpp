@@ -5,15 +5,13 @@
 //     platform_probe scroll FILE
 //
 // keys: echoes each key's code until q (no Ctrl-Break handler: SIGINT ends
-// it); clear: the same after clearing the screen and a banner line; break: a handler counts SIGINTs and Ctrl-C seen by function 0Bh;
-// crash/abort: a null write or abort() after the first key; direct: paints
-// cells in VGA colours and changes them after a key; shell: runs the
-// shell with a prompt and reports after; mouse: turns reporting on and
-// reports presses and motion on each key; scroll: in VGA, a few hundred
-// steps of lines written through standard output (the BIOS scroll), rows
-// of a box scrolled up and down and cells changed, painted after each
-// step, then "done" on the last row and the cells written to FILE (two
-// bytes a cell, low byte first).
+// it); clear: the same after clearing the screen and a banner line; break: a handler counts SIGINTs
+// and Ctrl-C seen by function 0Bh; crash/abort: a null write or abort() after the first key;
+// direct: paints cells in VGA colours and changes them after a key; shell: runs the shell with a
+// prompt and reports after; mouse: turns reporting on and reports presses and motion on each key;
+// scroll: in VGA, a few hundred steps of lines written through standard output (the BIOS scroll),
+// rows of a box scrolled up and down and cells changed, painted after each step, then "done" on the
+// last row and the cells written to FILE (two bytes a cell, low byte first).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,9 +82,7 @@ uint32_t next_random() {
 }
 
 // An attribute; the DOS default grey on black every other time.
-uint8_t some_attribute() {
-    return next_random() % 2 ? 0x07 : static_cast<uint8_t>(next_random());
-}
+uint8_t some_attribute() { return next_random() % 2 ? 0x07 : static_cast<uint8_t>(next_random()); }
 
 // Rows top..bottom move up by n (down when n is negative), the rows that
 // come in filled with blanks of attribute blank, as INT 10h functions 6
@@ -97,10 +93,12 @@ void scroll_rows(int top, int bottom, int n, uint8_t blank) {
     uint16_t fill = static_cast<uint16_t>(blank << 8 | ' ');
     if (n > 0) {
         for (int r = top; r <= bottom; ++r)
-            for (int c = 0; c < cols; ++c) cells[r * cols + c] = r + n <= bottom ? cells[(r + n) * cols + c] : fill;
+            for (int c = 0; c < cols; ++c)
+                cells[r * cols + c] = r + n <= bottom ? cells[(r + n) * cols + c] : fill;
     } else {
         for (int r = bottom; r >= top; --r)
-            for (int c = 0; c < cols; ++c) cells[r * cols + c] = r + n >= top ? cells[(r + n) * cols + c] : fill;
+            for (int c = 0; c < cols; ++c)
+                cells[r * cols + c] = r + n >= top ? cells[(r + n) * cols + c] : fill;
     }
 }
 
@@ -116,15 +114,16 @@ void scroll_steps(const char* file) {
             // attribute of the cell under the cursor.
             uint8_t attr = some_attribute();
             for (int c = 0; c < cols; ++c)
-                plat::video_cells()[(rows - 1) * cols + c] =
-                    static_cast<uint16_t>(attr << 8 | (plat::video_cells()[(rows - 1) * cols + c] & 0xFF));
+                plat::video_cells()[(rows - 1) * cols + c] = static_cast<uint16_t>(
+                    attr << 8 | (plat::video_cells()[(rows - 1) * cols + c] & 0xFF));
             set_cursor((rows - 1) * cols);
             std::string line = "line " + std::to_string(step);
             line.append(next_random() % 50, kChars[next_random() % (sizeof kChars - 1)]);
             line += "\n";
             plat::stdout_write(line.data(), line.size());
         } else if (what < 7) {
-            int top = static_cast<int>(next_random() % 8), bottom = rows - 1 - static_cast<int>(next_random() % 8);
+            int top = static_cast<int>(next_random() % 8),
+                bottom = rows - 1 - static_cast<int>(next_random() % 8);
             int n = 1 + static_cast<int>(next_random() % 3);
             if (what == 6) n = -n;
             scroll_rows(top, bottom, n, some_attribute());
@@ -137,7 +136,8 @@ void scroll_steps(const char* file) {
                 plat::video_cells()[next_random() % (rows * cols)] = cell;
             }
         }
-        set_cursor(next_random() % 3 ? rows * cols : static_cast<int>(next_random() % (rows * cols)));
+        set_cursor(next_random() % 3 ? rows * cols
+                                     : static_cast<int>(next_random() % (rows * cols)));
         plat::video_paint();
     }
     put(rows - 1, cols - 4, "done", 0x07);

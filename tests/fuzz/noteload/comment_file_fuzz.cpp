@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (;;) {
             int la = noteload::read_import_line(fp, strip, a);
             int lb = buffered->read_line(strip, b);
-            if (la != lb || (la > 0 && memcmp(a, b, static_cast<size_t>(la)) != 0)) __builtin_trap();
+            if (la != lb || (la > 0 && memcmp(a, b, static_cast<size_t>(la)) != 0))
+                __builtin_trap();
             if (la < 0) break;
         }
         rewind(fp);
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char name[9], ext[4];
     int len;
     while ((len = noteload::read_import_line(fp, strip, line)) >= 0) {
-        if (len > noteload::IMPORT_LINE_MAX || strlen(line) > static_cast<size_t>(len)) __builtin_trap();
+        if (len > noteload::IMPORT_LINE_MAX || strlen(line) > static_cast<size_t>(len))
+            __builtin_trap();
         noteload::extract_name(line, len, dotted, name_col, ext_col, name, ext);
         if (strlen(name) > 8 || strlen(ext) > 3) __builtin_trap();
         int n = noteload::extract_field(line, len, comment_col, 9999, field);

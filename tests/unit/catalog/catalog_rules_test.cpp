@@ -12,8 +12,12 @@
 namespace krv {
 namespace {
 
-constexpr CatalogCounts kLoader(uint16_t disks, uint16_t subdirs) { return {disks, subdirs, true, false}; }
-constexpr CatalogCounts kIndexer(uint16_t disks, uint16_t subdirs) { return {disks, subdirs, false, true}; }
+constexpr CatalogCounts kLoader(uint16_t disks, uint16_t subdirs) {
+    return {disks, subdirs, true, false};
+}
+constexpr CatalogCounts kIndexer(uint16_t disks, uint16_t subdirs) {
+    return {disks, subdirs, false, true};
+}
 
 TEST(CatalogRules, SubdirectoryEntries) {
     const struct {
@@ -22,8 +26,8 @@ TEST(CatalogRules, SubdirectoryEntries) {
         uint16_t disk;
         bool loader, indexer;
     } cases[] = {
-        {2, 0, 0, true, true},    {2, 5, 1, true, true},   {2, 5, 2, false, false},
-        {0, 0, 0, true, true},    {0, 1, 0, true, false},  {0, 0, 1, false, false},
+        {2, 0, 0, true, true},        {2, 5, 1, true, true},  {2, 5, 2, false, false},
+        {0, 0, 0, true, true},        {0, 1, 0, true, false}, {0, 0, 1, false, false},
         {1, 3, 0xFFFF, false, false},
     };
     for (const auto& c : cases) {
@@ -43,7 +47,8 @@ TEST(CatalogRules, FileEntries) {
         f.dir = dir;
         return f;
     };
-    const std::vector<FileEntry> files = {entry(0, 0, false), entry(1, 1, false), entry(1, 1, true)};
+    const std::vector<FileEntry> files = {entry(0, 0, false), entry(1, 1, false),
+                                          entry(1, 1, true)};
     auto member_at = [&files](uint32_t j) { return is_member(files[j]); };
     const struct {
         const char* what;

@@ -28,8 +28,7 @@ class Catalog : public ::testing::Test {
 protected:
     void SetUp() override {
         test::reset_console(METHOD_DOS);
-        dir_ = fs::temp_directory_path() /
-               ("krvc" + std::to_string(std::random_device{}()));
+        dir_ = fs::temp_directory_path() / ("krvc" + std::to_string(std::random_device{}()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         unsaved_changes = 0;
@@ -271,13 +270,14 @@ TEST_F(Catalog, IndexesOutsideTheTablesAreReadErrors) {
         const char* keys;  // one per message: two when file nf > 0 failed
     };
     const Case damaged[] = {
-        {"disk D\n  file F 1 1990-01-01 00:00:00 disk=1\n", " "},            // no disk 1
-        {"disk D\n  file F 1 1990-01-01 00:00:00 dir=1\n", " "},             // no subdirectory 1
+        {"disk D\n  file F 1 1990-01-01 00:00:00 disk=1\n", " "},             // no disk 1
+        {"disk D\n  file F 1 1990-01-01 00:00:00 dir=1\n", " "},              // no subdirectory 1
         {"disk D\n  dir \\S disk=3\n  file F 1 1990-01-01 00:00:00\n", " "},  // subdir on disk 3
         {"disk D\n  member M 1 1990-01-01 00:00:00 archive=0\n", " "},        // its own archive
         {"disk D\n  file A 1 1990-01-01 00:00:00\n  member M 1 1990-01-01 00:00:00\n"
-         "  member N 1 1990-01-01 00:00:00 archive=1\n", "  "},                // archive is a member
-        {"noroot\ndisk D\n  file F 1 1990-01-01 00:00:00\n", " "},            // root file, no root
+         "  member N 1 1990-01-01 00:00:00 archive=1\n",
+         "  "},                                                     // archive is a member
+        {"noroot\ndisk D\n  file F 1 1990-01-01 00:00:00\n", " "},  // root file, no root
     };
     for (const Case& c : damaged) {
         const char* desc = c.desc;
@@ -334,8 +334,9 @@ TEST_F(Catalog, InconsistentSubdirectoryNamesTheFilesDisk) {
     EXPECT_EQ(n_files, 5);  // the catalog stays loaded
 
     plat::testing::clear_stdout();
-    load(build("ok.dir", "disk A\n  file R 1 1990-01-01 00:00:00\n  member M 1 1990-01-01 00:00:00 "
-                         "disk=1\ndisk B\n"));
+    load(build("ok.dir",
+               "disk A\n  file R 1 1990-01-01 00:00:00\n  member M 1 1990-01-01 00:00:00 "
+               "disk=1\ndisk B\n"));
     EXPECT_EQ(out().find("Inconsistent subdirectory info"), std::string::npos);
 }
 
@@ -371,7 +372,8 @@ TEST_F(Catalog, AFullSizedCatalogOf65535FilesLoads) {
     size_tables(65535, 2, 2);
     std::string desc = "disk BIG\n";
     desc.reserve(65535 * 40);
-    for (int i = 0; i < 65535; ++i) desc += "file F" + std::to_string(i) + " 1 1990-01-01 00:00:00\n";
+    for (int i = 0; i < 65535; ++i)
+        desc += "file F" + std::to_string(i) + " 1 1990-01-01 00:00:00\n";
     load(build("big.dir", desc));
     EXPECT_EQ(n_files, 65535);
     EXPECT_STREQ(file_table[65534].name, "F65534");

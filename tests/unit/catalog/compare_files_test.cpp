@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <random>
 #include <string>
@@ -100,11 +100,11 @@ TEST_F(CompareFiles, EachKeyAndItsDirection) {
     };
     const Case cases[] = {
         {1, -1}, {-1, 1}, {2, 1}, {3, -1},  // "DISK10" before "DISK2" byte-wise
-        {4, 1},                              // 10 after 2 as numbers
-        {5, 1},                              // "\DOS" after "\BIN"
-        {6, -1}, {-6, 1}, {7, 1},            // same date, later time
-        {8, -1}, {-8, 1},                    // no category before a category
-        {9, 0},                              // comments equal without regard to case
+        {4, 1},                             // 10 after 2 as numbers
+        {5, 1},                             // "\DOS" after "\BIN"
+        {6, -1}, {-6, 1}, {7, 1},           // same date, later time
+        {8, -1}, {-8, 1},                   // no category before a category
+        {9, 0},                             // comments equal without regard to case
     };
     for (const Case& c : cases) {
         keys({c.key});
@@ -121,9 +121,8 @@ TEST_F(CompareFiles, SizesCompareAsUnsigned32BitNumbers) {
     // Pairs whose 32-bit difference wraps or reaches the sign bit.
     const struct {
         uint32_t smaller, larger;
-    } cases[] = {{1, 4000000000u},          {1000000000u, 4000000000u},
-                 {2500000000u, 3500000000u}, {0, 2147483648u},
-                 {2147483647u, 2147483648u}, {4294967294u, 4294967295u}};
+    } cases[] = {{1, 4000000000u}, {1000000000u, 4000000000u}, {2500000000u, 3500000000u},
+                 {0, 2147483648u}, {2147483647u, 2147483648u}, {4294967294u, 4294967295u}};
     const uint16_t a = add("A", "");
     const uint16_t b = add("B", "");
     for (const auto& c : cases) {
@@ -198,7 +197,7 @@ TEST_F(CompareFiles, BackupDiskFirstThenTheOtherKeys) {
     EXPECT_EQ(cmp(on, on2), 0);     // both on the checked disk: equal at once
     EXPECT_EQ(cmp(off2, off), -1);  // both elsewhere: newest first
     keys({-12});
-    EXPECT_EQ(cmp(on, off), -1);    // direction plays no part
+    EXPECT_EQ(cmp(on, off), -1);  // direction plays no part
 }
 
 TEST_F(CompareFiles, LabelsCompareAsHeld) {

@@ -144,13 +144,15 @@ TEST(DbFormat, EntryFromViewsIsTheEntryFromTexts) {
     const FileEntry f = member_entry();
     const std::string t254(254, 'x');
     auto view = [](const char* t) {
-        return t ? DbTextView{true, static_cast<uint16_t>(strlen(t)), t} : DbTextView{false, 0, nullptr};
+        return t ? DbTextView{true, static_cast<uint16_t>(strlen(t)), t}
+                 : DbTextView{false, 0, nullptr};
     };
     const char* const texts[] = {nullptr, "", "a comment", t254.c_str()};
     for (const char* c : texts)
         for (const char* k : texts)
             for (bool r1 : {false, true}) {
-                const std::string want = written([&](FILE* fp) { return write_file(fp, f, c, k, r1); });
+                const std::string want =
+                    written([&](FILE* fp) { return write_file(fp, f, c, k, r1); });
                 EXPECT_EQ(written([&](FILE* fp) {
                               return write_file_view(fp, f, nullptr, view(c), view(k), r1);
                           }),
@@ -205,7 +207,8 @@ TEST(DbFormat, EntryFromTheBlockAsReadKeepsTheFieldsLastBytes) {
 
 TEST(DbFormat, AllOnesAreValuesNotEndOfFile) {
     // Counts of 65535 and a marker byte 0xFF (a marker that is not a blank).
-    std::string s = written([](FILE* fp) { return write_db_header(fp, "5.05", 0xFFFF, 0xFFFF, 0xFFFF); });
+    std::string s =
+        written([](FILE* fp) { return write_db_header(fp, "5.05", 0xFFFF, 0xFFFF, 0xFFFF); });
     Input in(s);
     DbHeader h;
     ASSERT_EQ(in.reader->read_header(&h), DB_OK);
@@ -214,7 +217,10 @@ TEST(DbFormat, AllOnesAreValuesNotEndOfFile) {
     EXPECT_EQ(h.n_files, 0xFFFF);
 
     std::string entry(DB_FILE_BLOCK, '\xFF');
-    entry += "\xFF" "text\n" " ";
+    entry +=
+        "\xFF"
+        "text\n"
+        " ";
     Input in2(entry);
     FileEntry f{};
     DbText c, k;
@@ -242,7 +248,8 @@ TEST(DbFormat, TextLinesUpTo254Characters) {
     EXPECT_EQ(in2.reader->read_subdir(&disk, name, &len), DB_READ_ERROR);
     // A buffer boundary inside a line changes nothing.
     std::string many;
-    for (int i = 0; i < 10; ++i) many += written([&](FILE* fp) { return write_subdir(fp, 2, t254.c_str()); });
+    for (int i = 0; i < 10; ++i)
+        many += written([&](FILE* fp) { return write_subdir(fp, 2, t254.c_str()); });
     Input in3(many);
     for (int i = 0; i < 10; ++i) {
         ASSERT_EQ(in3.reader->read_subdir(&disk, name, &len), DB_OK) << i;
@@ -387,18 +394,18 @@ TEST(DbFormat, ZeroBytesInLabelsAndTextLinesAreReadErrors) {
         int result;
     };
     const Case cases[] = {
-        {"ELEVEN_CHAR", 0, DB_READ_ERROR},   // first character of an 11-character label
+        {"ELEVEN_CHAR", 0, DB_READ_ERROR},  // first character of an 11-character label
         {"ELEVEN_CHAR", 5, DB_READ_ERROR},
         {"ELEVEN_CHAR", 10, DB_READ_ERROR},  // its last
         {"SHORT\n", 2, DB_READ_ERROR},
-        {"SHORT\n", 5, DB_READ_ERROR},       // in place of the line feed
-        {"Root", 0, DB_READ_ERROR},          // an empty-looking path
+        {"SHORT\n", 5, DB_READ_ERROR},  // in place of the line feed
+        {"Root", 0, DB_READ_ERROR},     // an empty-looking path
         {"\\SUB", 2, DB_READ_ERROR},
         {"comment", 3, DB_READ_ERROR},
-        {"comment\n", 7, DB_READ_ERROR},     // in place of the line feed
+        {"comment\n", 7, DB_READ_ERROR},  // in place of the line feed
         {"category", 7, DB_READ_ERROR},
-        {"5.05", 1, DB_OK},                  // version line
-        {"TXT", 3, DB_OK},                   // the extension's terminator stays a zero
+        {"5.05", 1, DB_OK},  // version line
+        {"TXT", 3, DB_OK},   // the extension's terminator stays a zero
     };
     // Without and with bytes behind the last entry (never read): entries
     // near the end of the data and entries with plenty of bytes behind
@@ -484,43 +491,52 @@ TEST(DbFormat, TextsInPlaceFollowTheLineRules) {
         const char* comment;  // null: absent
         const char* category;
     };
-    const std::string block = written([&](FILE* fp) { return write_file(fp, f, nullptr, nullptr); })
-                                  .substr(0, DB_FILE_BLOCK);
+    const std::string block = written([&](FILE* fp) {
+                                  return write_file(fp, f, nullptr, nullptr);
+                              }).substr(0, DB_FILE_BLOCK);
     // Each case also with 300 bytes behind it (never read, no line feed):
     // an entry with 64 bytes or more behind its block has both its lines
     // found at once, and must follow the same rules.
     const Case cases[] = {
         {block + "  ", DB_OK, nullptr, nullptr},
         {block + "C\n ", DB_OK, "", nullptr},
-        {block + "\xFF" "ab\n" "Ccd\n", DB_OK, "ab", "cd"},  // 0xFF is a marker, not the end
+        {block + "\xFF"
+                 "ab\n"
+                 "Ccd\n",
+         DB_OK, "ab", "cd"},  // 0xFF is a marker, not the end
         // So are a line feed and a zero byte.
-        {block + "\n" "ab\n" + std::string(1, '\0') + "cd\n", DB_OK, "ab", "cd"},
+        {block +
+             "\n"
+             "ab\n" +
+             std::string(1, '\0') + "cd\n",
+         DB_OK, "ab", "cd"},
         {block + "C" + t254 + "\n ", DB_OK, t254.c_str(), nullptr},
         {block + "C" + t254 + "x\n ", DB_READ_ERROR, nullptr, nullptr},  // 255 characters
-        {block + "Cab", DB_READ_ERROR, nullptr, nullptr},                 // no line feed
-        {block + " ", DB_READ_ERROR, nullptr, nullptr},                   // no category marker
-        {block.substr(0, 24), DB_READ_ERROR, nullptr, nullptr},           // short block
+        {block + "Cab", DB_READ_ERROR, nullptr, nullptr},                // no line feed
+        {block + " ", DB_READ_ERROR, nullptr, nullptr},                  // no category marker
+        {block.substr(0, 24), DB_READ_ERROR, nullptr, nullptr},          // short block
     };
-    for (const Case& t : cases) for (const bool tail : {false, true}) {
-        if (tail && t.bytes.size() < DB_FILE_BLOCK) continue;  // the short block would be whole
-        TextStore store;
-        Input in(tail ? t.bytes + std::string(300, 'x') : t.bytes, &store);
-        FileEntry g{};
-        char *c, *k;
-        ASSERT_EQ(in.reader->read_file_texts(&g, false, &c, &k), t.result) << t.bytes << tail;
-        if (t.result != DB_OK) continue;
-        EXPECT_STREQ(g.name, "X");
-        if (t.comment) {
-            EXPECT_STREQ(c, t.comment);
-        } else {
-            EXPECT_EQ(c, nullptr);
+    for (const Case& t : cases)
+        for (const bool tail : {false, true}) {
+            if (tail && t.bytes.size() < DB_FILE_BLOCK) continue;  // the short block would be whole
+            TextStore store;
+            Input in(tail ? t.bytes + std::string(300, 'x') : t.bytes, &store);
+            FileEntry g{};
+            char *c, *k;
+            ASSERT_EQ(in.reader->read_file_texts(&g, false, &c, &k), t.result) << t.bytes << tail;
+            if (t.result != DB_OK) continue;
+            EXPECT_STREQ(g.name, "X");
+            if (t.comment) {
+                EXPECT_STREQ(c, t.comment);
+            } else {
+                EXPECT_EQ(c, nullptr);
+            }
+            if (t.category) {
+                EXPECT_STREQ(k, t.category);
+            } else {
+                EXPECT_EQ(k, nullptr);
+            }
         }
-        if (t.category) {
-            EXPECT_STREQ(k, t.category);
-        } else {
-            EXPECT_EQ(k, nullptr);
-        }
-    }
     // Release 1: no category marker is read.
     TextStore store;
     Input r1(block + "Cone\n", &store);
@@ -543,9 +559,8 @@ TEST(DbFormat, LinesOfEveryLengthAroundTheLookAhead) {
     // line is a read error.
     FileEntry f{};
     strcpy(f.name, "N");
-    const std::string after = written([&](FILE* fp) {
-        return write_file(fp, f, std::string(200, 'z').c_str(), "tail");
-    });
+    const std::string after =
+        written([&](FILE* fp) { return write_file(fp, f, std::string(200, 'z').c_str(), "tail"); });
     for (size_t lc = 0; lc <= 70; ++lc) {
         for (size_t lk = 0; lk <= 70; lk += (lc % 7 == 0 ? 1 : 9)) {
             std::string c(lc, 'c'), k(lk, 'k');

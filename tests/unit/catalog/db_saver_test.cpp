@@ -45,8 +45,7 @@ class Saver : public ::testing::Test {
 protected:
     void SetUp() override {
         test::reset_console(METHOD_DOS);
-        dir_ = fs::temp_directory_path() /
-               ("krvs" + std::to_string(std::random_device{}()));
+        dir_ = fs::temp_directory_path() / ("krvs" + std::to_string(std::random_device{}()));
         fs::create_directories(dir_);
         cfg_create_bak = 1;
         release_catalog_text();

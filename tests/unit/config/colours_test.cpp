@@ -41,7 +41,8 @@ protected:
 TEST_F(ColourEditor, ScreenShowsEveryRowInItsOwnColours) {
     run(METHOD_VGA, "\r");
     EXPECT_EQ(row_text(0), "Use + and - keys to cycle forward and backward through colors,");
-    EXPECT_EQ(row_text(2), "when done.  On a monochrome system, blue on black will give underline.");
+    EXPECT_EQ(row_text(2),
+              "when done.  On a monochrome system, blue on black will give underline.");
     EXPECT_EQ(row_text(5), "                   Attribute   Foreground  Background");
     EXPECT_EQ(row_text(7), "  Normal text      none        white       black");
     EXPECT_EQ(row_text(8), "  Highlights       bold        white       black");

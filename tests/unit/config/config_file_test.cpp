@@ -14,8 +14,8 @@
 #include <string>
 
 #include "config/config_record.h"
-#include "console/list_editor.h"
 #include "console/keys.h"
+#include "console/list_editor.h"
 #include "console/macros.h"
 #include "console/screen.h"
 #include "platform/files.h"
@@ -49,8 +49,7 @@ class ConfigFile : public ::testing::Test {
 protected:
     void SetUp() override {
         test::reset_console(METHOD_DOS);
-        dir_ = fs::temp_directory_path() /
-               ("krvc" + std::to_string(std::random_device{}()));
+        dir_ = fs::temp_directory_path() / ("krvc" + std::to_string(std::random_device{}()));
         fs::create_directories(dir_);
         reset_config_defaults();
         cur_method = METHOD_DOS;
@@ -92,7 +91,8 @@ TEST_F(ConfigFile, WrittenAndReadBackGivesTheSameValues) {
     strcpy(macro_table[0], "dir /w");
     strcpy(macro_table[25], std::string(22, 'z').c_str());
     for (int i = 0; i < CONFIG_FLAG_COUNT; ++i) *config_flags[i] = static_cast<uint16_t>(i % 2);
-    for (int i = 0; i < CONFIG_ARCHIVE_COUNT; ++i) cfg_archive_exts[i].flag = static_cast<uint16_t>(i % 3);
+    for (int i = 0; i < CONFIG_ARCHIVE_COUNT; ++i)
+        cfg_archive_exts[i].flag = static_cast<uint16_t>(i % 3);
     for (int i = 0; i < CONFIG_WORD_COUNT; ++i) *config_words[i] = static_cast<uint16_t>(i + 1);
     cfg_archive_delim = 3;
     cfg_category_delim = 2;
@@ -279,11 +279,9 @@ TEST_F(ConfigFile, NumbersAreBroughtIntoTheirFieldsRange) {
         uint16_t stored;
         uint16_t read;
     } cases[] = {
-        {11, &cfg_paper_length, 65531, 999},  // three digits
-        {16, &cfg_paper_width, 999, 999},
-        {5, &cfg_width_comment, 300, 99},  // two digits
-        {20, &cfg_width_subdir, 99, 99},
-        {15, &cfg_mouse_sensitivity, 1000, 999},
+        {11, &cfg_paper_length, 65531, 999},                                    // three digits
+        {16, &cfg_paper_width, 999, 999},    {5, &cfg_width_comment, 300, 99},  // two digits
+        {20, &cfg_width_subdir, 99, 99},     {15, &cfg_mouse_sensitivity, 1000, 999},
         {23, &size_call_ax, 65535, 65535},  // five digits
         {13, &cfg_max_files, 65535, 65535},
     };
@@ -302,8 +300,8 @@ TEST_F(ConfigFile, AScreenSizeTheDisplayRefusesLeavesAUsableScreen) {
         bytes[kWords + (n - 1) * 3 + 1] = static_cast<char>(v & 0xFF);
         bytes[kWords + (n - 1) * 3 + 2] = static_cast<char>(v >> 8);
     };
-    put_word(18, 1000);  // screen_rows: 1000 x 80 cells do not fit
-    put_word(19, 0);     // screen_cols
+    put_word(18, 1000);                              // screen_rows: 1000 x 80 cells do not fit
+    put_word(19, 0);                                 // screen_cols
     spit(file(), bytes.substr(0, kExceptions + 3));  // damaged after the words
     EXPECT_EQ(read(" "), 1);
     EXPECT_NE(out().find("Error reading configuration file"), std::string::npos);
@@ -430,8 +428,10 @@ TEST_F(ConfigFile, StartUpNamesFromTheEnvironment) {
         {"/x/alt", "mine.dir", "/x/alt.CNF", cwd + "mine.dir"},
     };
     for (const Case& c : cases) {
-        if (c.cnf) setenv("KRVICNF", c.cnf, 1); else unsetenv("KRVICNF");
-        if (c.dir) setenv("KRVIDIR", c.dir, 1); else unsetenv("KRVIDIR");
+        if (c.cnf) setenv("KRVICNF", c.cnf, 1);
+        else unsetenv("KRVICNF");
+        if (c.dir) setenv("KRVIDIR", c.dir, 1);
+        else unsetenv("KRVIDIR");
         ASSERT_EQ(set_startup_names(), 0);
         EXPECT_EQ(std::string(cfg_name), c.cfg_expected);
         EXPECT_EQ(std::string(db_name), c.db_expected);

@@ -31,15 +31,33 @@ TEST(ConfigRecord, ResetPutsBackOnlyTheResetValues) {
         uint16_t* value;
         uint16_t dflt;
     } reset[] = {
-        {&cfg_print_archive_name, 1}, {&cfg_print_category, 1}, {&cfg_change_prompt, 1},
-        {&cfg_print_comment, 1},      {&cfg_print_date, 1},     {&cfg_dup_flag, 0},
-        {&cfg_extract_comments, 0},   {&fkey_remap, 1},         {&cfg_create_bak, 1},
-        {&cfg_newline_comment, 1},    {&cfg_pause_page_breaks, 0}, {&cfg_print_seconds, 1},
-        {&cfg_print_size, 1},         {&snow_suppress, 0},      {&cfg_print_subdir, 1},
-        {&cfg_print_time, 1},         {&cfg_truncate_one_line, 0}, {&raw_output, 0},
-        {&use_colour, 0},             {&cfg_print_volume, 1},   {&cfg_left_margin, 0},
-        {&cfg_paper_length, 66},      {&cfg_paper_width, 80},   {&cfg_date_style, 0},
-        {&cfg_max_files, 3000},       {&cfg_max_subdirs, 600},  {&cfg_max_disks, 300},
+        {&cfg_print_archive_name, 1},
+        {&cfg_print_category, 1},
+        {&cfg_change_prompt, 1},
+        {&cfg_print_comment, 1},
+        {&cfg_print_date, 1},
+        {&cfg_dup_flag, 0},
+        {&cfg_extract_comments, 0},
+        {&fkey_remap, 1},
+        {&cfg_create_bak, 1},
+        {&cfg_newline_comment, 1},
+        {&cfg_pause_page_breaks, 0},
+        {&cfg_print_seconds, 1},
+        {&cfg_print_size, 1},
+        {&snow_suppress, 0},
+        {&cfg_print_subdir, 1},
+        {&cfg_print_time, 1},
+        {&cfg_truncate_one_line, 0},
+        {&raw_output, 0},
+        {&use_colour, 0},
+        {&cfg_print_volume, 1},
+        {&cfg_left_margin, 0},
+        {&cfg_paper_length, 66},
+        {&cfg_paper_width, 80},
+        {&cfg_date_style, 0},
+        {&cfg_max_files, 3000},
+        {&cfg_max_subdirs, 600},
+        {&cfg_max_disks, 300},
     };
     for (const auto& r : reset) EXPECT_EQ(*r.value, r.dflt);
     for (const auto& a : cfg_archive_exts) EXPECT_EQ(a.flag, 0);
@@ -51,9 +69,9 @@ TEST(ConfigRecord, ResetPutsBackOnlyTheResetValues) {
     EXPECT_STREQ(cfg_exception_list->ext, "COM");
 
     // Reset no: kept.
-    for (uint16_t* kept : {&cfg_auto_category, &cfg_auto_comment, &cfg_make_id_entries,
-                           &cfg_use_formfeeds, &swap_pages, &alarm_off, &use_mouse,
-                           &kbd_by_bios, &size_call_on, &cfg_indexer_flag1})
+    for (uint16_t* kept :
+         {&cfg_auto_category, &cfg_auto_comment, &cfg_make_id_entries, &cfg_use_formfeeds,
+          &swap_pages, &alarm_off, &use_mouse, &kbd_by_bios, &size_call_on, &cfg_indexer_flag1})
         EXPECT_EQ(*kept, 2);
     for (uint16_t* kept : {&cfg_bottom_margin, &cfg_top_margin, &cfg_width_archive,
                            &cfg_mouse_sensitivity, &size_call_ax, &exit_call_ax})

@@ -45,7 +45,8 @@ TEST_F(DosShellTest, FailureIsShownOnTheLastRowAndWaitsForAKey) {
     plat::testing::push_input(" ");
     EXPECT_EQ(shell_to_dos(), 1);
     // Both parts on the last row; the key's new line then scrolls it up.
-    EXPECT_EQ(test::row_text(23), "Error executing program or unable to load /bin/sh - hit any key");
+    EXPECT_EQ(test::row_text(23),
+              "Error executing program or unable to load /bin/sh - hit any key");
     EXPECT_EQ(plat::testing::input_left(), 0u);
     EXPECT_EQ(test::beeps(), 0);
 }

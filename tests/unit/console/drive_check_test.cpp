@@ -21,7 +21,8 @@ class DriveCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::direct_screen();
-        folder_ = fs::temp_directory_path() / ("krv_drive_" + std::to_string(std::random_device{}()));
+        folder_ =
+            fs::temp_directory_path() / ("krv_drive_" + std::to_string(std::random_device{}()));
         fs::remove_all(folder_);
         ::setenv("KRVDRIVE_B", folder_.string().c_str(), 1);
         ::unsetenv("KRVDRIVE_Q");

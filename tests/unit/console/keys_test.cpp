@@ -159,8 +159,9 @@ TEST(AskKey, DefaultShowsUnderTheCursorAndAnswersEnter) {
         const char* shown;
     };
     const Case cases[] = {
-        {'N', "\r", 'N', "N "},  {'N', "y", 'Y', "Y "}, {ASK_NO_DEFAULT, "\r", 13, "  "},
-        {'Y', "\x1b", 27, "Y "}, {ASK_NO_DEFAULT, "p", 'P', "P "},
+        {'N', "\r", 'N', "N "},           {'N', "y", 'Y', "Y "},
+        {ASK_NO_DEFAULT, "\r", 13, "  "}, {'Y', "\x1b", 27, "Y "},
+        {ASK_NO_DEFAULT, "p", 'P', "P "},
     };
     for (const Case& c : cases) {
         test::reset_console(METHOD_VGA);
@@ -178,14 +179,15 @@ TEST(AskYesNo, DefaultsAndRepeatedQuestion) {
         bool asked_again;
     };
     const Case cases[] = {
-        {1, "\r", 1, false}, {0, "\r", 0, false}, {0, "y", 1, false}, {1, "n", 0, false},
+        {1, "\r", 1, false},  {0, "\r", 0, false}, {0, "y", 1, false},  {1, "n", 0, false},
         {-1, "\ry", 1, true}, {-1, "xN", 0, true}, {5, "\rY", 1, true},
     };
     for (const Case& c : cases) {
         test::reset_console(METHOD_VGA);
         push_input(c.typed);
         EXPECT_EQ(ask_yes_no(c.dflt), c.result) << c.dflt << " " << c.typed;
-        bool again = plat::testing::screen_text().find("Y or N answer required: ") != std::string::npos;
+        bool again =
+            plat::testing::screen_text().find("Y or N answer required: ") != std::string::npos;
         EXPECT_EQ(again, c.asked_again) << c.dflt << " " << c.typed;
         EXPECT_EQ(plat::testing::input_left(), 0u);
     }
@@ -195,7 +197,8 @@ TEST(AskYesNo, RepeatedQuestionStartsOnAFreshLine) {
     test::reset_console(METHOD_DOS);
     push_input("\ry");
     EXPECT_EQ(ask_yes_no(-1), 1);
-    EXPECT_NE(plat::testing::stdout_bytes().find("\n\nY or N answer required: "), std::string::npos);
+    EXPECT_NE(plat::testing::stdout_bytes().find("\n\nY or N answer required: "),
+              std::string::npos);
 }
 
 TEST(ReturnPrompt, LastRowThenOneKey) {

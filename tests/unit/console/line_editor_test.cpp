@@ -31,7 +31,9 @@ const char* const kCtrlLeft = "\x1b[1;5D";
 const char* const kCtrlRight = "\x1b[1;5C";
 const char* const kCtrlEnd = "\x1b[1;5F";
 const char* const kF1 = "\x1bOP";
-const char* const kAltA = "\x1b" "a";
+const char* const kAltA =
+    "\x1b"
+    "a";
 
 class LineEditorTest : public ::testing::Test {
 protected:
@@ -135,14 +137,14 @@ struct MoveCase {
 
 TEST_F(LineEditorTest, CursorMovesAndWordMoves) {
     const MoveCase cases[] = {
-        {"ab cd", 0, kCtrlRight, 3},                      // onto the c
-        {"ab cd", EDIT_AT_END, kCtrlLeft, 2},             // onto the blank
+        {"ab cd", 0, kCtrlRight, 3},           // onto the c
+        {"ab cd", EDIT_AT_END, kCtrlLeft, 2},  // onto the blank
         {"one.two/three", 0, std::string(kCtrlRight) + kCtrlRight, 8},
         {"one.two/three", EDIT_AT_END, kCtrlLeft, 7},
         {"one.two/three", EDIT_AT_END, std::string(kCtrlLeft) + kCtrlLeft, 3},
-        {"a  b", 0, std::string(kCtrlRight), 2},          // past the first blank only
+        {"a  b", 0, std::string(kCtrlRight), 2},  // past the first blank only
         {"a  b", 0, std::string(kCtrlRight) + kCtrlRight, 4},
-        {"ab", 0, std::string(kCtrlLeft), 0},             // stays at the start
+        {"ab", 0, std::string(kCtrlLeft), 0},  // stays at the start
         {"ab", EDIT_AT_END, std::string(kCtrlRight) + kRight + kEnd, 2},
         {"abc", 0, std::string(kEnd) + kLeft, 2},
         {"abc", EDIT_AT_END, std::string(kHome) + kRight, 1},
@@ -163,10 +165,10 @@ TEST_F(LineEditorTest, EdgeKeysAreHandedBackWithFlag08) {
         const char* key;
         uint16_t code;
     } cases[] = {
-        {0, kLeft, KEY_LEFT},           {0, kHome, KEY_HOME},
-        {0, kCtrlLeft, KEY_CTRL_LEFT},  {EDIT_AT_END, kRight, KEY_RIGHT},
-        {EDIT_AT_END, kEnd, KEY_END},   {EDIT_AT_END, kCtrlRight, KEY_CTRL_RIGHT},
-        {0, kDown, KEY_DOWN},           {EDIT_AT_END, kUp, KEY_UP},
+        {0, kLeft, KEY_LEFT},          {0, kHome, KEY_HOME},
+        {0, kCtrlLeft, KEY_CTRL_LEFT}, {EDIT_AT_END, kRight, KEY_RIGHT},
+        {EDIT_AT_END, kEnd, KEY_END},  {EDIT_AT_END, kCtrlRight, KEY_CTRL_RIGHT},
+        {0, kDown, KEY_DOWN},          {EDIT_AT_END, kUp, KEY_UP},
     };
     for (const auto& c : cases) {
         set("abc");
@@ -316,14 +318,9 @@ TEST_F(LineEditorTest, GetNumberResultsAndFlags) {
         uint16_t error;
         int alarms;
     } cases[] = {
-        {"\r", 5, 0, 0},
-        {"x\r", 5, 1, 1},
-        {"42\r", 42, 0, 0},
-        {"-7\r", -7, 0, 0},
-        {"12a\r", 12, 0, 0},
-        {"1234\r", 123, 0, 1},  // the fourth digit does not fit
-        {" \r", 5, 1, 1},
-        {"42\x1b", 5, 0, 0},  // Esc cancels what was typed
+        {"\r", 5, 0, 0},     {"x\r", 5, 1, 1},      {"42\r", 42, 0, 0}, {"-7\r", -7, 0, 0},
+        {"12a\r", 12, 0, 0}, {"1234\r", 123, 0, 1},  // the fourth digit does not fit
+        {" \r", 5, 1, 1},    {"42\x1b", 5, 0, 0},    // Esc cancels what was typed
     };
     for (const auto& c : cases) {
         plat::testing::clear_stdout();

@@ -85,11 +85,16 @@ TEST(SplitSpec, NamesAndExtensions) {
         const char* name;
         const char* ext;
     } cases[] = {
-        {"README", "README", ""},          {"*", "*", "*"},
-        {"*.TXT", "*", "TXT"},             {"AB*", "AB*", "*"},
-        {"AB*.", "AB*", ""},               {"ABCDEFGHIJ.DOC", "ABCDEFGH", "DOC"},
-        {"A.BCDE", "A", "BCD"},            {"", "", ""},
-        {".", "", ""},                     {"ABCDEFGH*", "ABCDEFGH", ""},
+        {"README", "README", ""},
+        {"*", "*", "*"},
+        {"*.TXT", "*", "TXT"},
+        {"AB*", "AB*", "*"},
+        {"AB*.", "AB*", ""},
+        {"ABCDEFGHIJ.DOC", "ABCDEFGH", "DOC"},
+        {"A.BCDE", "A", "BCD"},
+        {"", "", ""},
+        {".", "", ""},
+        {"ABCDEFGH*", "ABCDEFGH", ""},
         {"?????.??", "?????", "??"},
     };
     for (const auto& c : cases) {
@@ -262,12 +267,16 @@ TEST_F(ListEditorTest, MovesWrapAndRefusals) {
     } cases[] = {
         {"Up from the top wraps to row 19", kUp, "E19"},
         {"Right goes one column", kEnd + kRight, "E20"},
-        {"Up from the top of a short column goes after its last entry", kEnd + kRight + kUp, nullptr},
+        {"Up from the top of a short column goes after its last entry", kEnd + kRight + kUp,
+         nullptr},
         {"Down past the end goes to row 0 of the column",
          kEnd + kRight + kDown + kDown + kDown + kDown + kDown + kDown, "E20"},
-        {"Right past the end goes to column 0", kDown + kDown + kDown + kDown + kDown + kDown + kEnd + kRight, "E6"},
-        {"Left from column 0 goes to the last column of the row", kDown + kDown + kDown + kLeft, "E23"},
-        {"Left from column 0 stays where the row has one column", kDown + kDown + kDown + kDown + kDown + kDown + kDown + kLeft, "E7"},
+        {"Right past the end goes to column 0",
+         kDown + kDown + kDown + kDown + kDown + kDown + kEnd + kRight, "E6"},
+        {"Left from column 0 goes to the last column of the row", kDown + kDown + kDown + kLeft,
+         "E23"},
+        {"Left from column 0 stays where the row has one column",
+         kDown + kDown + kDown + kDown + kDown + kDown + kDown + kLeft, "E7"},
         {"Ctrl-Right goes to the last column of the row", kDown + kDown + kEnd + kCtrlRight, "E22"},
         {"Ctrl-Left goes to column 0", kEnd + kRight + kDown + kDown + kCtrlLeft, "E2"},
         {"End goes after the last entry", kEnd + kEnd, nullptr},
@@ -295,7 +304,9 @@ TEST_F(ListEditorTest, WithHundredEntriesEndLandsOnTheFirstEntry) {
     EXPECT_STREQ(list->name, "E1");
     // Down from the last row of the last column wraps to its first row.
     numbered(100);
-    edit(kEnd + kRight + kEnd + kRight + kEnd + kRight + kEnd + kRight + kUp + kDown + "\x05" + kF10, 1);
+    edit(
+        kEnd + kRight + kEnd + kRight + kEnd + kRight + kEnd + kRight + kUp + kDown + "\x05" + kF10,
+        1);
     EXPECT_EQ(list_length(list), 99);
     EXPECT_STREQ(find_list(80, list)->name, "E81");
 }

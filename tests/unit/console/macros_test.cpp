@@ -85,7 +85,8 @@ TEST_F(MacroScreen, AltIEditsTheMacroAtColumnFourRowTen) {
     EXPECT_STREQ(macro_table['I' - 'A'], "new text");
     EXPECT_EQ(screen_row(0).substr(22, 30), "Keyboard macros (with Alt key)");
     EXPECT_EQ(cell_attr(22, 0), attr_highlight);
-    EXPECT_EQ(screen_row(12).substr(1, 53), "Hit Alt+key to be changed, or any other to continue: ");
+    EXPECT_EQ(screen_row(12).substr(1, 53),
+              "Hit Alt+key to be changed, or any other to continue: ");
     EXPECT_EQ(screen_row(10).substr(0, 26), " I: new text              ");
     EXPECT_EQ(cell_attr(4, 10), attr_highlight);
     EXPECT_NE(screen_row(14).find("Save configuration file (Y/N)? Y"), std::string::npos);
@@ -94,7 +95,9 @@ TEST_F(MacroScreen, AltIEditsTheMacroAtColumnFourRowTen) {
 
 TEST_F(MacroScreen, EmptyAnswerEmptiesAndNoSavesWhenDeclined) {
     set_macro('C', "charlie");
-    push_input("\x1b" "c");
+    push_input(
+        "\x1b"
+        "c");
     push_input("\x1b[1;5F\r");  // Ctrl-End at the first character cuts it all
     push_input("x");
     push_input("n");
@@ -108,7 +111,9 @@ TEST_F(MacroScreen, EmptyAnswerEmptiesAndNoSavesWhenDeclined) {
 
 TEST_F(MacroScreen, EscLeavesTheMacroAndAsksNothing) {
     set_macro('D', "delta");
-    push_input("\x1b" "d");
+    push_input(
+        "\x1b"
+        "d");
     push_input("zz");
     push_input("\x1b");  // cancel the entry: a lone Esc, the terminal then quiet
     plat::testing::push_pause();

@@ -341,7 +341,8 @@ TEST_F(MenuEngineTest, LowerCaseHotKeyMatches) {
 TEST_F(MenuEngineTest, EscWithoutReturnItemLeavesAtOnce) {
     menu_item no_return[] = {
         menu_title("Plain", -2, 1, 1, -10, 0, 10, 4),
-        menu_last(menu_entry("Flag", 'F', 0, 1, kind_yes_no, 3, menu_data(&flag), nullptr, -8, 4, 3, 1, 1, 1, 1)),
+        menu_last(menu_entry("Flag", 'F', 0, 1, kind_yes_no, 3, menu_data(&flag), nullptr, -8, 4, 3,
+                             1, 1, 1, 1)),
     };
     press_esc();
     menu_run(no_return, 0);
@@ -367,7 +368,8 @@ TEST_F(MenuEngineTest, LinksHomeEndAndUnselectableItems) {
     } cases[] = {
         {1, kUp, 1},
         {3, kUp, 2},
-        {6, kDown, 8},   // the label between is skipped by the links
+        {6, kDown, 8},  // the label between is skipped by the
+                        // links
         {5, kRight, 5},
         {5, kLeft, 5},
         {6, kHome, 1},
@@ -437,7 +439,8 @@ TEST_F(MenuEngineTest, ActionRunsBelowTheFrameWithItsArgument) {
 TEST_F(MenuEngineTest, ReturnItemWithCheckRoutineKeepsTheMenuOnOne) {
     menu_item checked[] = {
         menu_title("Checked", -2, 1, 1, -10, 0, 10, 4),
-        menu_last(menu_entry("Back", 'B', 0, 1, kind_return, 0, menu_call(check), menu_word(5), -8, 0, 3, 1, 1, 1, 1)),
+        menu_last(menu_entry("Back", 'B', 0, 1, kind_return, 0, menu_call(check), menu_word(5), -8,
+                             0, 3, 1, 1, 1, 1)),
     };
     check_result = 1;
     push_input("B");
@@ -461,7 +464,8 @@ TEST_F(MenuEngineTest, HookRunsBeforeEveryKey) {
 }
 
 TEST_F(MenuEngineTest, UndefinedKindLeavesWithAMessage) {
-    menu_item bad = menu_entry("Bad", 'B', 0, 1, 14, 0, menu_target{nullptr}, nullptr, -8, 0, 3, 1, 1, 1, 1);
+    menu_item bad =
+        menu_entry("Bad", 'B', 0, 1, 14, 0, menu_target{nullptr}, nullptr, -8, 0, 3, 1, 1, 1, 1);
     push_input(" ");  // the message waits for a key
     EXPECT_EQ(menu_do(&bad), MENU_LEAVE);
     EXPECT_TRUE(test::screen_shows("Undefined case in menu_do"));
@@ -469,9 +473,12 @@ TEST_F(MenuEngineTest, UndefinedKindLeavesWithAMessage) {
 
 TEST_F(MenuEngineTest, ListItemRunsTheFullScreenEditorAndStoresTheList) {
     spec_node* list = spec_node_new("OLD", "TXT");
-    menu_item item = menu_entry("List", 'L', 0, 1, kind_list, 0, menu_data(&list), nullptr, -8, 0, 3, 1, 1, 1, 1);
+    menu_item item = menu_entry("List", 'L', 0, 1, kind_list, 0, menu_data(&list), nullptr, -8, 0,
+                                3, 1, 1, 1, 1);
     // End (to the end of the field, then past the last entry), an entry, F10.
-    push_input("\x1b[F\x1b[F" "new.doc\x1b[21~");
+    push_input(
+        "\x1b[F\x1b[F"
+        "new.doc\x1b[21~");
     EXPECT_EQ(menu_do(&item), MENU_REDRAW);
     ASSERT_EQ(list_length(list), 2);
     EXPECT_STREQ(list->name, "OLD");

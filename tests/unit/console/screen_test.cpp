@@ -48,8 +48,8 @@ TEST(ScreenNumbers, PrintIntPadsToWidthOnTheScreenAndTheStream) {
         const char* text;
     };
     const Case cases[] = {
-        {42, 5, "   42"}, {42, -5, "42   "}, {-7, 4, "  -7"},
-        {12345, 2, "12345"}, {0, 0, "0"}, {-32768, -8, "-32768  "},
+        {42, 5, "   42"},    {42, -5, "42   "}, {-7, 4, "  -7"},
+        {12345, 2, "12345"}, {0, 0, "0"},       {-32768, -8, "-32768  "},
     };
     for (const Case& c : cases) {
         test::reset_console(kVga);
@@ -82,7 +82,11 @@ TEST(ScreenFields, PutnCutsAndPadsInEveryMethod) {
             EXPECT_EQ(row_prefix(0, 11), "abcgh    | ") << method;
         }
     }
-    EXPECT_EQ(stream_output([] { scr_putn(4, "xy", 0); scr_putn(1, "long", 0); }), "xy  l");
+    EXPECT_EQ(stream_output([] {
+                  scr_putn(4, "xy", 0);
+                  scr_putn(1, "long", 0);
+              }),
+              "xy  l");
 }
 
 TEST(ScreenFields, PutnHighlightedCutsWithoutPadding) {
@@ -166,8 +170,8 @@ TEST(ScreenWrap, MethodZeroKeepsTheTerminalOnTheLayersRow) {
         bool newline;
         std::string expected_tail;
     } cases[] = {
-        {80, true, full + "\r\n\n"},  // full row, then a new line: one empty row
-        {80, false, full + "y"},        // the terminal wraps by itself
+        {80, true, full + "\r\n\n"},   // full row, then a new line: one empty row
+        {80, false, full + "y"},       // the terminal wraps by itself
         {120, false, full + "\r\ny"},  // a wider terminal does not
         {120, true, full + "\r\n\n"},
     };
@@ -351,8 +355,8 @@ TEST_F(KrvdispTest, FirstLetterChoosesTheStartupMethod) {
         uint16_t method;
     };
     const Case cases[] = {
-        {"vga", METHOD_VGA}, {"Cga", METHOD_CGA}, {"e", METHOD_EGA}, {"MDA", METHOD_MDA},
-        {"xterm", METHOD_DOS}, {"", METHOD_DOS}, {nullptr, METHOD_DOS},
+        {"vga", METHOD_VGA},   {"Cga", METHOD_CGA}, {"e", METHOD_EGA},     {"MDA", METHOD_MDA},
+        {"xterm", METHOD_DOS}, {"", METHOD_DOS},    {nullptr, METHOD_DOS},
     };
     const uint16_t segs[5] = {0, 0xB000, 0xB800, 0xB800, 0xB800};
     for (const Case& c : cases) {
@@ -418,8 +422,8 @@ TEST(ScreenSetup, TheScreenTakesASmallerTerminalsSize) {
         uint16_t height, width;
         uint16_t rows, cols;
     } cases[] = {
-        {24, 80, 25, 80, 24, 80},    {24, 80, 43, 132, 24, 80}, {30, 100, 43, 132, 30, 100},
-        {20, 60, 25, 80, 20, 80},    {50, 160, 43, 132, 43, 132}, {24, 80, 20, 40, 20, 40},
+        {24, 80, 25, 80, 24, 80}, {24, 80, 43, 132, 24, 80},   {30, 100, 43, 132, 30, 100},
+        {20, 60, 25, 80, 20, 80}, {50, 160, 43, 132, 43, 132}, {24, 80, 20, 40, 20, 40},
     };
     for (const Case& c : cases) {
         for (uint16_t method : {uint16_t{METHOD_DOS}, kVga}) {

@@ -109,7 +109,7 @@ TEST_F(SortTest, RecordNumbersByAnOutsideKey) {
 
 struct Block {
     uint32_t key;
-    uint32_t check;      // derived from key, so a torn element shows
+    uint32_t check;  // derived from key, so a torn element shows
     char text[32];
 };
 static_assert(sizeof(Block) == 40, "40-byte elements");

@@ -32,18 +32,22 @@ std::string banner_bytes(program_id p) {
 TEST(Startup, BannerLayoutsOfTheFivePrograms) {
     const std::string notice = "Standard version for most MS/PC-DOS machines";
     EXPECT_EQ(banner_bytes(program_id::listmakr),
-              "\x1b[H\x1b[2J" "LISTMAKR disk indexing program version 5.03 - October 31, 1990\n\n" +
+              "\x1b[H\x1b[2J"
+              "LISTMAKR disk indexing program version 5.03 - October 31, 1990\n\n" +
                   notice + "\n");
     EXPECT_EQ(banner_bytes(program_id::noteload),
               "\n\nNOTELOAD - KORVINAL comment import utility version 5.04 - October 31, 1990\n\n" +
                   notice + "\n\n");
-    EXPECT_EQ(banner_bytes(program_id::halver),
-              "\n\nHALVER - KORVINAL database splitting utility version 5.03 - October 31, 1990\n\n" +
-                  notice + "\n\n");
-    EXPECT_EQ(banner_bytes(program_id::joiner),
-              "KORVINAL database merging utility version 5.03 - October 31, 1990\n\n" + notice + "\n");
+    EXPECT_EQ(
+        banner_bytes(program_id::halver),
+        "\n\nHALVER - KORVINAL database splitting utility version 5.03 - October 31, 1990\n\n" +
+            notice + "\n\n");
+    EXPECT_EQ(
+        banner_bytes(program_id::joiner),
+        "KORVINAL database merging utility version 5.03 - October 31, 1990\n\n" + notice + "\n");
     EXPECT_EQ(banner_bytes(program_id::stubfill),
-              "\n\nSTUBFILL - KORVINAL database modification utility version 5.03 - October 31, 1990\n\n" +
+              "\n\nSTUBFILL - KORVINAL database modification utility version 5.03 - October 31, "
+              "1990\n\n" +
                   notice + "\n\n");
 }
 
@@ -110,7 +114,8 @@ TEST(Startup, HelpAndVersionAnswerOnlyAsTheOnlyParameter) {
 
 TEST(StartupDeathTest, HelpEndsWithStatusZero) {
     const char* help[] = {"stubfill", "--help"};
-    EXPECT_EXIT(handle_info_option(2, help, program_id::stubfill), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(handle_info_option(2, help, program_id::stubfill), ::testing::ExitedWithCode(0),
+                "");
     const char* plain[] = {"stubfill", "x"};
     handle_info_option(2, plain, program_id::stubfill);  // returns
 }

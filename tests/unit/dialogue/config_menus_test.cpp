@@ -61,7 +61,8 @@ protected:
     void SetUp() override {
         test::direct_screen();
         reset_config_defaults();
-        for (int t = 0; t < 9; ++t) tables[t].menu[0].current = static_cast<int8_t>(initial_current[t]);
+        for (int t = 0; t < 9; ++t)
+            tables[t].menu[0].current = static_cast<int8_t>(initial_current[t]);
         dir_ = fs::temp_directory_path() /
                ("krv_menus_" + std::to_string(std::random_device{}()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -109,10 +110,8 @@ TEST_F(ConfigMenus, TablesAreWellFormed) {
             ASSERT_LT(m.hl_start, m.bar_width);
             // The highlighted letter is the hot key, but for the noted one.
             const char shown = static_cast<char>(std::toupper(m.label[m.hl_start]));
-            if (std::strcmp(m.label, "Suppress snoW on CGA") == 0)
-                EXPECT_EQ(m.hot_key, 'U');
-            else
-                EXPECT_EQ(m.hot_key, shown);
+            if (std::strcmp(m.label, "Suppress snoW on CGA") == 0) EXPECT_EQ(m.hot_key, 'U');
+            else EXPECT_EQ(m.hot_key, shown);
             // Hot keys are unique within a menu.
             for (int j = 1; j < i; ++j) EXPECT_NE(t.menu[j].hot_key, m.hot_key) << t.menu[j].label;
         }
@@ -254,9 +253,9 @@ TEST_F(ConfigMenus, ChangedAndSavedSettingsReadBack) {
         uint16_t* value;
         uint16_t expect;
     } saved[] = {
-        {&cfg_paper_width, 132}, {&cfg_use_formfeeds, 0}, {&use_colour, 1},
-        {&snow_suppress, 1},     {&cfg_archive_exts[7].flag, 2},
-        {&cfg_print_time, 0},    {&cfg_date_style, 1}, {&cfg_archive_delim, 2},
+        {&cfg_paper_width, 132}, {&cfg_use_formfeeds, 0},        {&use_colour, 1},
+        {&snow_suppress, 1},     {&cfg_archive_exts[7].flag, 2}, {&cfg_print_time, 0},
+        {&cfg_date_style, 1},    {&cfg_archive_delim, 2},
     };
     for (const Saved& s : saved) EXPECT_EQ(*s.value, s.expect);
     EXPECT_STREQ(cfg_index_drive2, "D:\\");

@@ -21,8 +21,9 @@ TEST(ShortNames, FittingNamesKeepTheirUpperCasedForm) {
         {"MAKEFILE", "MAKEFILE"},
         {"a.b", "A.B"},
         {"12345678.123", "12345678.123"},
-        {"caf\x82.txt", "CAF\x90.TXT"},     // é has a capital in code page 437
-        {"na\x8Bve.c", "NAIVE.C"},          // ï becomes a plain I
+        {"caf\x82.txt", "CAF\x90.TXT"},  // é has a capital in
+                                         // code page 437
+        {"na\x8Bve.c", "NAIVE.C"},       // ï becomes a plain I
         {"$tmp~1.{x}", "$TMP~1.{X}"},
         {"123456789.txt", nullptr},
         {"name.text", nullptr},

@@ -21,13 +21,20 @@ TEST(FindOptions, SizeRanges) {
         bool ok;
         uint32_t min, max;
     } cases[] = {
-        {"100", true, 100, 100},          {"1K-2K", true, 1024, 2048},
-        {"2g-", true, 2147483648u, UINT32_MAX}, {"-1m", true, 0, 1048576},
-        {"0-4294967295", true, 0, UINT32_MAX},  {"3G", true, 3221225472u, 3221225472u},
-        {"4294967296", false, 0, 0},     {"4G", false, 0, 0},
-        {"5X", false, 0, 0},             {"-", false, 0, 0},
-        {"", false, 0, 0},               {"1KB", false, 0, 0},
-        {"1-2-3", false, 0, 0},          {"+5", false, 0, 0},
+        {"100", true, 100, 100},
+        {"1K-2K", true, 1024, 2048},
+        {"2g-", true, 2147483648u, UINT32_MAX},
+        {"-1m", true, 0, 1048576},
+        {"0-4294967295", true, 0, UINT32_MAX},
+        {"3G", true, 3221225472u, 3221225472u},
+        {"4294967296", false, 0, 0},
+        {"4G", false, 0, 0},
+        {"5X", false, 0, 0},
+        {"-", false, 0, 0},
+        {"", false, 0, 0},
+        {"1KB", false, 0, 0},
+        {"1-2-3", false, 0, 0},
+        {"+5", false, 0, 0},
         {"99999999999999999999", false, 0, 0},
     };
     for (const auto& c : cases) {
@@ -53,15 +60,23 @@ TEST(FindOptions, DateRanges) {
         {"1999-12-31-2000-1-1", true, packed(1999, 12, 31), packed(2000, 1, 1)},
         {"1980-01-01-", true, packed(1980, 1, 1), 0xFFFF},
         {"-2107-12-31", true, 0, packed(2107, 12, 31)},
-        {"1979-12-31", false, 0, 0}, {"2108-01-01", false, 0, 0},
-        {"2001-13-01", false, 0, 0}, {"2001-00-10", false, 0, 0},
-        {"2001-01-32", false, 0, 0}, {"01-01-2001", false, 0, 0},
-        {"1990-02-30", false, 0, 0}, {"2001-04-31", false, 0, 0},
-        {"2001-02-29", false, 0, 0}, {"2000-02-29", true, packed(2000, 2, 29), packed(2000, 2, 29)},
+        {"1979-12-31", false, 0, 0},
+        {"2108-01-01", false, 0, 0},
+        {"2001-13-01", false, 0, 0},
+        {"2001-00-10", false, 0, 0},
+        {"2001-01-32", false, 0, 0},
+        {"01-01-2001", false, 0, 0},
+        {"1990-02-30", false, 0, 0},
+        {"2001-04-31", false, 0, 0},
+        {"2001-02-29", false, 0, 0},
+        {"2000-02-29", true, packed(2000, 2, 29), packed(2000, 2, 29)},
         {"2100-02-29", false, 0, 0},
-        {"2001-01-01-x", false, 0, 0}, {"2001-01-01x", false, 0, 0},
-        {"-", false, 0, 0},          {"", false, 0, 0},
-        {"2001- 1-01", false, 0, 0}, {"2001-+1-01", false, 0, 0},
+        {"2001-01-01-x", false, 0, 0},
+        {"2001-01-01x", false, 0, 0},
+        {"-", false, 0, 0},
+        {"", false, 0, 0},
+        {"2001- 1-01", false, 0, 0},
+        {"2001-+1-01", false, 0, 0},
     };
     for (const auto& c : cases) {
         uint16_t from = 7, to = 7;
@@ -95,9 +110,13 @@ TEST(FindOptions, OptionsOperandsAndValues) {
     EXPECT_EQ(o.texts, (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(o.format, Format::text);
 
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{"--sort"}, {"--csv=1"}, {"--json", "--count"}, {"-hV"},
-          {"--size", "1", "--size", "2"}, {"--subdir="}, {"--nope"}}) {
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--sort"},
+                                                {"--csv=1"},
+                                                {"--json", "--count"},
+                                                {"-hV"},
+                                                {"--size", "1", "--size", "2"},
+                                                {"--subdir="},
+                                                {"--nope"}}) {
         Options p;
         EXPECT_FALSE(parse(bad, &p, &error)) << bad[0];
         EXPECT_FALSE(error.empty());

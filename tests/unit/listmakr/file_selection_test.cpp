@@ -29,15 +29,28 @@ TEST(NameMatches, PatternsAgainstTexts) {
         uint16_t match;
     };
     const Case cases[] = {
-        {"*", "", 1},           {"*", "anything", 1},      {"AB*", "ABC", 1},
-        {"AB*", "XAB", 0},      {"AB*XYZ", "ABQ", 1},      // what follows a * is ignored
-        {"AB??", "AB", 1},      {"AB??", "ABC", 1},        {"AB??", "ABCD", 1},
-        {"AB??", "ABCDE", 0},   {"A?C", "abc", 1},         // text upper-cased
-        {"abc", "ABC", 0},      // the pattern is not
-        {"", "", 1},            {"", "BAS", 0},            {"BAS", "", 0},
-        {"*TEXT", "some text here", 1}, {"*TEXT", "tex", 0}, {"*T?XT", "TEXT", 0},  // no wildcards after *
-        {"\\DOS", "\\DOS", 1},  {"\\DOS", "\\DOS\\SUB", 0}, {"\\DOS*", "\\DOS\\SUB", 1},
-        {"A          ", "A          ", 1}, {"A          ", "AB         ", 0},
+        {"*", "", 1},
+        {"*", "anything", 1},
+        {"AB*", "ABC", 1},
+        {"AB*", "XAB", 0},
+        {"AB*XYZ", "ABQ", 1},  // what follows a * is ignored
+        {"AB??", "AB", 1},
+        {"AB??", "ABC", 1},
+        {"AB??", "ABCD", 1},
+        {"AB??", "ABCDE", 0},
+        {"A?C", "abc", 1},  // text upper-cased
+        {"abc", "ABC", 0},  // the pattern is not
+        {"", "", 1},
+        {"", "BAS", 0},
+        {"BAS", "", 0},
+        {"*TEXT", "some text here", 1},
+        {"*TEXT", "tex", 0},
+        {"*T?XT", "TEXT", 0},  // no wildcards after *
+        {"\\DOS", "\\DOS", 1},
+        {"\\DOS", "\\DOS\\SUB", 0},
+        {"\\DOS*", "\\DOS\\SUB", 1},
+        {"A          ", "A          ", 1},
+        {"A          ", "AB         ", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(name_matches(c.pattern, c.text), c.match) << c.pattern << " ~ " << c.text;
@@ -53,13 +66,25 @@ TEST(ContainsText, PatternsAgainstUpperCasedTexts) {
         uint16_t found;
     };
     const Case cases[] = {
-        {"BC", "abcd", 1},        {"CDE", "abcd", 0},       {"A", "", 0},
-        {"", "x", 1},             {"", "", 0},              {"D", "abcd", 1},
-        {"AAB", "aaaab", 1},      {"ABAC", "ababac", 1},    {"ABC", "ab", 0},
-        {"bc", "abcd", 0},        {"bc", "ABCD", 0},        // a lower-case pattern never
-        {"7A", "F0007A.TXT", 1},  {"7A", "f0007a", 1},      {"7A", "7 A", 0},
-        {"@", "`", 0},            {"[", "{", 0},            {"`", "@", 0},  // not letters
-        {"\x82T\x82", "\x82t\x82", 1}, {"\x90", "\x82", 0},  // other bytes as they are
+        {"BC", "abcd", 1},
+        {"CDE", "abcd", 0},
+        {"A", "", 0},
+        {"", "x", 1},
+        {"", "", 0},
+        {"D", "abcd", 1},
+        {"AAB", "aaaab", 1},
+        {"ABAC", "ababac", 1},
+        {"ABC", "ab", 0},
+        {"bc", "abcd", 0},
+        {"bc", "ABCD", 0},  // a lower-case pattern never
+        {"7A", "F0007A.TXT", 1},
+        {"7A", "f0007a", 1},
+        {"7A", "7 A", 0},
+        {"@", "`", 0},
+        {"[", "{", 0},
+        {"`", "@", 0},  // not letters
+        {"\x82T\x82", "\x82t\x82", 1},
+        {"\x90", "\x82", 0},  // other bytes as they are
         {"LEFT", "Letter to the left bank", 1},
     };
     for (const Case& c : cases)
@@ -93,12 +118,12 @@ protected:
         subdirs_ = {const_cast<char*>("Root"), const_cast<char*>("\\DOS")};
         krv::disk_table = disks_.data();
         krv::subdir_names = subdirs_.data();
-        add("ROOT", "TXT", 0, 0);                       // 0
-        add("TOOL", "COM", 0, 1);                       // 1 in \DOS
-        add("PACK", "ZIP", 0, 1);                       // 2 archive in \DOS
+        add("ROOT", "TXT", 0, 0);                        // 0
+        add("TOOL", "COM", 0, 1);                        // 1 in \DOS
+        add("PACK", "ZIP", 0, 1);                        // 2 archive in \DOS
         add("INNER", "DOC", 0 | krv::DB_MEMBER_BIT, 2);  // 3 member of 2
-        add("LOWER", "zip", 1, 0);                      // 4 lower-case extension
-        add("OLD", "BAK", 1, 1);                        // 5 in \DOS of DISK2
+        add("LOWER", "zip", 1, 0);                       // 4 lower-case extension
+        add("OLD", "BAK", 1, 1);                         // 5 in \DOS of DISK2
         files_[0].category = const_cast<char*>("games");
         files_[1].date = 0x8000;  // above every signed 16-bit date
         files_[1].size = 3000000000u;
@@ -162,9 +187,21 @@ TEST_F(FileRejected, EachOptionOnItsOwn) {
         {"2", 2, [] { subdir_pattern = text("\\DOS"); }, {1, 2, 3, 5}},
         {"-2", -2, [] { subdir_reject_pattern = text("\\DOS"); }, {0, 4}},
         // Only the checked disk's files are tested by option 2, -2 is not limited.
-        {"2 backup", 2, [] { backup_mode = 1; krv::backup_disk = 1; subdir_pattern = text("\\DOS"); },
+        {"2 backup",
+         2,
+         [] {
+             backup_mode = 1;
+             krv::backup_disk = 1;
+             subdir_pattern = text("\\DOS");
+         },
          {0, 1, 2, 3, 5}},
-        {"-2 backup", -2, [] { backup_mode = 1; krv::backup_disk = 1; subdir_reject_pattern = text("\\DOS"); },
+        {"-2 backup",
+         -2,
+         [] {
+             backup_mode = 1;
+             krv::backup_disk = 1;
+             subdir_reject_pattern = text("\\DOS");
+         },
          {0, 4}},
         // A label held with a line feed matches as shown, padded.
         {"3", 3, [] { disk_pattern = text("DISK2      "); }, {4, 5}},
@@ -176,9 +213,23 @@ TEST_F(FileRejected, EachOptionOnItsOwn) {
         {"-5 none", -5, [] {}, {0, 1, 2, 3, 4, 5}},
         {"-5", -5, [] { category_reject_pattern = text("G*"); }, {1, 2, 3, 4, 5}},
         // Dates and sizes compare unsigned, the limits included.
-        {"6", 6, [] { date_earliest = 100; date_latest = 0x8000; }, {1, 4}},
-        {"7", 7, [] { size_minimum = 100; size_maximum = 3000000000u; }, {1, 4}},
-        {"8", 8, [] { krv::spec_list_append(&krv::cfg_exception_list, "*", "BAK"); },
+        {"6",
+         6,
+         [] {
+             date_earliest = 100;
+             date_latest = 0x8000;
+         },
+         {1, 4}},
+        {"7",
+         7,
+         [] {
+             size_minimum = 100;
+             size_maximum = 3000000000u;
+         },
+         {1, 4}},
+        {"8",
+         8,
+         [] { krv::spec_list_append(&krv::cfg_exception_list, "*", "BAK"); },
          {0, 1, 2, 3, 4}},
         {"9", 9, [] {}, {0, 1, 2, 4, 5}},
         // The extension is compared case-sensitively.

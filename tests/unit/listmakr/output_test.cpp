@@ -12,8 +12,8 @@
 #include "config/config_record.h"
 #include "console/dates.h"
 #include "console/keys.h"
-#include "printer_def.h"
 #include "platform/testing.h"
+#include "printer_def.h"
 #include "unit/console/editor_setup.h"
 
 namespace listmakr {
@@ -73,8 +73,8 @@ TEST_F(Output, PageBreakWithoutFormFeedsFillsTheRestOfThePage) {
     begin_page(&lines, &page, " Volume Listing", 0);
     // 66 - 3 - 20 newlines end the page, then the top margin of 3.
     const std::string heading = "MY.DIR Volume Listing 12/30/26";
-    EXPECT_EQ(written(), std::string(46, '\n') + heading + std::string(80 - 8 - heading.size(), ' ') +
-                             "page   2\n");
+    EXPECT_EQ(written(), std::string(46, '\n') + heading +
+                             std::string(80 - 8 - heading.size(), ' ') + "page   2\n");
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(page, 3);
 }
@@ -126,9 +126,12 @@ TEST_F(Output, ExportFieldsQuoteWhatNeedsIt) {
         const char* out;
     };
     const Case cases[] = {
-        {"plain", 0, ",plain"},        {"ab,c", 0, ",\"ab,c\""},
-        {"say \"hi\"", 0, ",\"say \"\"hi\"\"\""}, {"", 0, ","},
-        {nullptr, 0, ","},             {"", 1, ",\"\""},
+        {"plain", 0, ",plain"},
+        {"ab,c", 0, ",\"ab,c\""},
+        {"say \"hi\"", 0, ",\"say \"\"hi\"\"\""},
+        {"", 0, ","},
+        {nullptr, 0, ","},
+        {"", 1, ",\"\""},
         {"plain", 1, ",\"plain\""},
     };
     for (const Case& c : cases) {
@@ -224,8 +227,8 @@ TEST_F(Output, CloseOutputReportsAFailedWrite) {
 }
 
 TEST_F(Output, PagerPromptsAndKeys) {
-    uint16_t index[10] = {PAGE_START_MARK | 0, 1, 2, PAGE_START_MARK | 3, 4,
-                          5, PAGE_START_MARK | 6, 7, 8, PAGE_START_MARK | 9};
+    uint16_t index[10] = {PAGE_START_MARK | 0, 1, 2, PAGE_START_MARK | 3, 4, 5,
+                          PAGE_START_MARK | 6, 7, 8, PAGE_START_MARK | 9};
     int16_t pos = 3;
     uint16_t page = 2;
     plat::testing::push_input("x\x1b[6~");  // an ignored key, then PgDn

@@ -17,23 +17,24 @@ namespace listmakr {
 namespace {
 
 const char* const kCaptions[20] = {
-    "printer 1,2,... init", "printer label init", "printer cover init", "printer deinit",
-    "label margin",         "label columns",      "label width",        "label separation",
-    "label length",         "label printable length", "cover margin",   "cover width",
-    "cover length",         "cover page advance", "box side",           "box top",
-    "box upper left",       "box upper right",    "box lower left",     "box lower right"};
+    "printer 1,2,... init", "printer label init",     "printer cover init", "printer deinit",
+    "label margin",         "label columns",          "label width",        "label separation",
+    "label length",         "label printable length", "cover margin",       "cover width",
+    "cover length",         "cover page advance",     "box side",           "box top",
+    "box upper left",       "box upper right",        "box lower left",     "box lower right"};
 
 // The value lines of a definition that passes every check.
 std::vector<std::string> good_values() {
-    return {"\\E @", "", "", "\\F", "0", "3", "30", "2", "9", "8", "2", "60", "40", "\\F",
-            "|",     "-", "+", "+", "+", "+"};
+    return {"\\E @", "",   "",   "\\F", "0", "3", "30", "2", "9", "8",
+            "2",     "60", "40", "\\F", "|", "-", "+",  "+", "+", "+"};
 }
 
 std::string definition(const std::vector<std::string>& values,
                        const std::string& head = "Comment line\nanother comment\n----xyz\n",
                        const std::string& label_id = "") {
     std::string text = head + "printer name\nTest printer\nlabel id\n" + label_id + "\n";
-    for (size_t i = 0; i < values.size(); ++i) text += std::string(kCaptions[i]) + "\n" + values[i] + "\n";
+    for (size_t i = 0; i < values.size(); ++i)
+        text += std::string(kCaptions[i]) + "\n" + values[i] + "\n";
     return text;
 }
 
@@ -91,9 +92,15 @@ TEST_F(PrinterDef, ItemsOfAValueLine) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"27,69", "\x1b" "E"},
-        {"\\E E", "\x1b" "E"},
-        {"0x1B 0105", "\x1b" "E"},
+        {"27,69",
+         "\x1b"
+         "E"},
+        {"\\E E",
+         "\x1b"
+         "E"},
+        {"0x1B 0105",
+         "\x1b"
+         "E"},
         {"010", "\x08"},
         {"0x0C", "\x0c"},
         {"0G", std::string(1, '\0')},  // the G is dropped
@@ -105,9 +112,9 @@ TEST_F(PrinterDef, ItemsOfAValueLine) {
         {"\\1", "1"},
         {"ab cd", "abcd"},
         {"xX", "xX"},
-        {"12\\ ", "\x0c"},         // a number before a backslash is stored by the blank
-        {"12\\N", "\n"},           // ... and lost otherwise
-        {"65541", "\x05"},         // 16-bit arithmetic wraps
+        {"12\\ ", "\x0c"},  // a number before a backslash is stored by the blank
+        {"12\\N", "\n"},    // ... and lost otherwise
+        {"65541", "\x05"},  // 16-bit arithmetic wraps
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -117,7 +124,8 @@ TEST_F(PrinterDef, ItemsOfAValueLine) {
 }
 
 TEST_F(PrinterDef, ByteFieldsTakeTheFirstItem) {
-    const std::pair<const char*, int> cases[] = {{"5 7", 5}, {"", 0}, {"0x10", 16}, {"A", 65}, {"255", 255}};
+    const std::pair<const char*, int> cases[] = {
+        {"5 7", 5}, {"", 0}, {"0x10", 16}, {"A", 65}, {"255", 255}};
     for (const auto& [value, byte] : cases) {
         ASSERT_EQ(read_field(4, value), 0) << value;
         EXPECT_EQ(label_margin, byte) << value;
@@ -126,14 +134,15 @@ TEST_F(PrinterDef, ByteFieldsTakeTheFirstItem) {
 
 TEST_F(PrinterDef, ScanErrorsShowTheTextScannedAndTheField) {
     const std::pair<const char*, const char*> cases[] = {
-        {"300", "300"}, {"08", "08"}, {"12G", "12G"}, {"0x1G", "0x1G"}, {"\\A", "\\A"},
-        {"\\X", "\\X"}, {"077 09", "077 09"}, {"1,300,2", "1,300,"}};
+        {"300", "300"}, {"08", "08"},   {"12G", "12G"},       {"0x1G", "0x1G"},
+        {"\\A", "\\A"}, {"\\X", "\\X"}, {"077 09", "077 09"}, {"1,300,2", "1,300,"}};
     for (const auto& [value, scanned] : cases) {
         ASSERT_EQ(read_field(1, value), 1) << value;
         EXPECT_TRUE(shown(std::string(scanned) +
                           "\nError interpreting printer label init field from printer config file"
                           "\nError detected after scanning characters shown above"))
-            << value << "\n" << plat::testing::stdout_bytes();
+            << value << "\n"
+            << plat::testing::stdout_bytes();
         EXPECT_EQ(printer_def_loaded, 0);
     }
     // In a byte field 300 is too big for its byte.
@@ -153,7 +162,9 @@ TEST_F(PrinterDef, FiftyItemsFitAndFiftyOneDoNot) {
 
 TEST_F(PrinterDef, ContinuationLines) {
     ASSERT_EQ(read_field(3, "27,\\\n69 \\\n\\F"), 0);
-    EXPECT_EQ(bytes(prn_deinit), "\x1b" "E\f");
+    EXPECT_EQ(bytes(prn_deinit),
+              "\x1b"
+              "E\f");
     // A file that ends after the backslash.
     std::vector<std::string> values = good_values();
     values.resize(4);
@@ -207,9 +218,12 @@ TEST_F(PrinterDef, GeometryLabelsAndCoversCannotUseIsRefused) {
         EXPECT_TRUE(shown(message)) << plat::testing::stdout_bytes();
     }
     ASSERT_EQ(read_field(11, "6"), 1);  // cover width 6 with cover margin 2
-    EXPECT_TRUE(shown("Field cover width in printer configuration file must be more than cover margin + 4"));
+    EXPECT_TRUE(shown(
+        "Field cover width in printer configuration file must be more than cover margin + 4"));
     ASSERT_EQ(read_field(8, "7"), 1);  // label length 7 below printable length 8
-    EXPECT_TRUE(shown("Field label length in printer configuration file must be at least the label printable length"));
+    EXPECT_TRUE(
+        shown("Field label length in printer configuration file must be at least the label "
+              "printable length"));
     std::vector<std::string> values = good_values();
     values[9] = "4";
     values[8] = "4";
@@ -240,7 +254,8 @@ TEST_F(PrinterDef, TruncatedOversizedAndGarbageFilesNeverCrash) {
     }
     std::string huge = "----\nprinter name\n" + std::string(5000, 'N') + "\nlabel id\n" +
                        std::string(3000, '\\') + "\n";
-    for (int i = 0; i < 20; ++i) huge += std::string(kCaptions[i]) + "\n" + std::string(400, '1') + "\n";
+    for (int i = 0; i < 20; ++i)
+        huge += std::string(kCaptions[i]) + "\n" + std::string(400, '1') + "\n";
     EXPECT_EQ(read(huge), 1);
     std::string garbage;
     uint32_t x = 12345;

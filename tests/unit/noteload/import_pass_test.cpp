@@ -63,7 +63,8 @@ protected:
             if (first_[i].has_comment)
                 ASSERT_EQ(krv::set_catalog_text(&files_[i].comment, first_[i].comment.c_str()), 0);
             if (first_[i].has_category)
-                ASSERT_EQ(krv::set_catalog_text(&files_[i].category, first_[i].category.c_str()), 0);
+                ASSERT_EQ(krv::set_catalog_text(&files_[i].category, first_[i].category.c_str()),
+                          0);
         }
     }
     void clear_texts() {
@@ -119,30 +120,34 @@ Layout columns(bool replace, char* common = nullptr) {
 std::string line(const std::string& name, const std::string& ext, const std::string& comment,
                  const std::string& category = "") {
     char buf[128];
-    std::snprintf(buf, sizeof buf, "%-9s%-4s%-27s%s\n", name.c_str(), ext.c_str(),
-                  comment.c_str(), category.c_str());
+    std::snprintf(buf, sizeof buf, "%-9s%-4s%-27s%s\n", name.c_str(), ext.c_str(), comment.c_str(),
+                  category.c_str());
     return buf;
 }
 
 TEST_F(ImportPass, EveryMatchUpdatedByTheRules) {
-    add("README", "TXT");                          // 0
-    add("GAME", "EXE", "old game", "games");       // 1
-    add("README", "TXT");                          // 2
-    add("README", "DOC");                          // 3
-    add("README", "TXT", "kept");                  // 4
-    add("READ", "TXT");                            // 5
-    add("\xc1" "BC", "TXT");                       // 6
-    add("", "");                                   // 7: a volume's own entry
-    add("TWICE", "");                              // 8
+    add("README", "TXT");                     // 0
+    add("GAME", "EXE", "old game", "games");  // 1
+    add("README", "TXT");                     // 2
+    add("README", "DOC");                     // 3
+    add("README", "TXT", "kept");             // 4
+    add("READ", "TXT");                       // 5
+    add("\xc1"
+        "BC",
+        "TXT");        // 6
+    add("", "");       // 7: a volume's own entry
+    add("TWICE", "");  // 8
     load();
-    const std::string file = line("readme", "txt", "A readme", "docs") +
-                             "README   TXT\n" +                  // too short for a text
-                             line("GAME", "EXE", "new game", "arcade") +
-                             line("NOFILE", "TXT", "nowhere") +
-                             line("\xc1" "bc", "TXT", "high byte") +  // only a to z change
-                             line("", "", "on the volume") +
-                             line("TWICE", "", "first") + line("TWICE", "", "second") +
-                             line("READ", "TXT", "", "") + "unfinished line";
+    const std::string file =
+        line("readme", "txt", "A readme", "docs") + "README   TXT\n" +  // too short for a text
+        line("GAME", "EXE", "new game", "arcade") + line("NOFILE", "TXT", "nowhere") +
+        line(
+            "\xc1"
+            "bc",
+            "TXT", "high byte") +  // only a to z change
+        line("", "", "on the volume") +
+        line("TWICE", "", "first") + line("TWICE", "", "second") + line("READ", "TXT", "", "") +
+        "unfinished line";
     Counts c = run(file, columns(false));
     EXPECT_EQ(c.lines, 9);
     EXPECT_EQ(c.with_text, 7);

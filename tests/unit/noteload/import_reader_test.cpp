@@ -131,7 +131,10 @@ TEST(ImportReader, LongLinesAndTabsAtTheLimits) {
         {"only tabs", std::string(40, '\t') + "\n"},
         {"empty lines and a last line without a line feed", "\n\n\nlast"},
         {"a carriage return stays in the line", "name  txt  text\r\n"},
-        {"0x8a is a line feed only when stripped", "ab\x8a" "cd\x89" "e\n"},
+        {"0x8a is a line feed only when stripped",
+         "ab\x8a"
+         "cd\x89"
+         "e\n"},
     };
     for (const auto& c : cases) {
         for (bool strip : {false, true}) {
@@ -199,18 +202,18 @@ TEST(ExtractField, Cases) {
     } cases[] = {
         {"README   TXT A readme file", 13, 9999, "A readme file"},
         {"README   TXT   spaced out   ", 13, 9999, "spaced out"},
-        {"README   TXT", 13, 9999, ""},                      // line ends before the field
-        {"README   TXT ", 13, 9999, ""},                     // ends just at it
+        {"README   TXT", 13, 9999, ""},   // line ends before the field
+        {"README   TXT ", 13, 9999, ""},  // ends just at it
         {"X            " + std::string(70, 'c'), 13, 9999, std::string(64, 'c')},
         {"X            text\r", 13, 9999, "text"},
         {"X            text \x7f\xff\x01\x1f ", 13, 9999, "text"},
         {"X            text\xfe\x80", 13, 9999, "text\xfe\x80"},  // kept
         {"X            abcdefgh        ", 13, 9999, "abcdefgh"},  // junk in whole words
         {"X            abcdefg         |", 13, 9999, "abcdefg         |"},
-        {"X            comment   cat", 13, 22, "comment"},      // up to the end column
+        {"X            comment   cat", 13, 22, "comment"},  // up to the end column
         {"X            comment   cat", 23, 9999, "cat"},
-        {"X               ", 13, 9999, ""},                   // only blanks
-        {"X            ab", 13, 12, ""},                      // end before start
+        {"X               ", 13, 9999, ""},  // only blanks
+        {"X            ab", 13, 12, ""},     // end before start
         {"X            ab", -1, 9999, ""},
     };
     for (const auto& c : cases) {
@@ -222,7 +225,8 @@ TEST(ExtractField, Cases) {
 
 TEST(ExtractField, AgreesWithTheRulesOnRandomLines) {
     std::mt19937 rng(7);
-    const char bytes[] = {' ', ' ', ' ', '\r', 0, 1, 31, 32, 33, 126, 127, '\x80', '\xfe', '\xff', 'a'};
+    const char bytes[] = {' ', ' ', ' ', '\r',   0,      1,      31, 32,
+                          33,  126, 127, '\x80', '\xfe', '\xff', 'a'};
     for (int i = 0; i < 20000; ++i) {
         std::string line;
         int len = static_cast<int>(rng() % 100);
@@ -282,7 +286,8 @@ TEST(ExtractName, Cases) {
 TEST(ExtractName, KeysOrderAsTheTexts) {
     const std::string lines[] = {"A", "AA", "AB", "B", "Z\xe0", "\x80", "\xff\xff"};
     for (size_t i = 0; i + 1 < std::size(lines); ++i) {
-        NameKey a = extract_name_key(lines[i].data(), static_cast<int>(lines[i].size()), false, 0, 9);
+        NameKey a =
+            extract_name_key(lines[i].data(), static_cast<int>(lines[i].size()), false, 0, 9);
         NameKey b = extract_name_key(lines[i + 1].data(), static_cast<int>(lines[i + 1].size()),
                                      false, 0, 9);
         EXPECT_LT(a.name, b.name) << lines[i];

@@ -26,7 +26,11 @@ TEST(AnsiOutput, SplitSequencesAndTranslatedText) {
     EXPECT_EQ(f.feed("\xc9\xcd", 2, false), "+-");
     // A broken sequence goes out as it came.
     EXPECT_EQ(f.feed("\x1b[12\n", 5, true), "\x1b[12\n");
-    EXPECT_EQ(f.feed("\x1b" "7", 2, true), "\x1b" "7");
+    EXPECT_EQ(f.feed("\x1b"
+                     "7",
+                     2, true),
+              "\x1b"
+              "7");
 }
 
 // Text from files never commands the terminal: control bytes show their

@@ -40,7 +40,9 @@ TEST_F(Keyboard, DosReadersGiveExtendedKeysAsZeroAndScan) {
 }
 
 TEST_F(Keyboard, BiosReadersGiveScanAndCharacterWords) {
-    t::push_input("\x1bOP" "x");
+    t::push_input(
+        "\x1bOP"
+        "x");
     uint16_t key = 0;
     EXPECT_TRUE(plat::bios_key_waiting(&key));
     EXPECT_EQ(key, 0x3B00);
@@ -79,11 +81,15 @@ TEST_F(Keyboard, FunctionBTakesCtrlCAndRunsTheBreakHandler) {
 }
 
 TEST_F(Keyboard, CharacterWithoutCodePage437ByteSoundsTheAlarm) {
-    t::push_input("\xe2\x82\xac" "\xc3\xa9");  // € é
+    t::push_input(
+        "\xe2\x82\xac"
+        "\xc3\xa9");  // € é
     EXPECT_EQ(plat::dos_read_char(), 0x82);
     EXPECT_EQ(t::stdout_bytes(), "\a");
     plat::set_typing_alarm(false);
-    t::push_input("\xe2\x82\xac" "z");
+    t::push_input(
+        "\xe2\x82\xac"
+        "z");
     EXPECT_EQ(plat::dos_read_char(), 'z');
     EXPECT_EQ(t::stdout_bytes(), "\a");  // no second bell
 }
@@ -98,7 +104,10 @@ TEST_F(Keyboard, ReadersPaintTheBufferBeforeWaiting) {
 
 TEST_F(Keyboard, MouseReportsFeedTheMouseCounters) {
     ASSERT_EQ(plat::mouse_reset(), 0xFFFF);
-    t::push_input("\x1b[<35;10;5M\x1b[<35;12;4M" "\x1b[<0;12;4M\x1b[<0;12;4m\x1b[<2;12;4M" "q");
+    t::push_input(
+        "\x1b[<35;10;5M\x1b[<35;12;4M"
+        "\x1b[<0;12;4M\x1b[<0;12;4m\x1b[<2;12;4M"
+        "q");
     EXPECT_EQ(plat::dos_read_char(), 'q');  // the reports before it are counted on the way
     int16_t dx = 0, dy = 0;
     plat::mouse_motion(&dx, &dy);

@@ -68,8 +68,9 @@ TEST(Painter, FullFrameWithoutKnownContentAndCursor) {
     now.put(0, 0, "\xc9\xcd\xbb", 0x07);  // ╔═╗
     PaintState st;
     std::string frame = paint(now, nullptr, &st, 4);
-    EXPECT_EQ(frame, "\x1b[1;1H\x1b[0;37;40m\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97"
-                     "\x1b[2;1H   \x1b[2;2H\x1b[?25h");
+    EXPECT_EQ(frame,
+              "\x1b[1;1H\x1b[0;37;40m\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97"
+              "\x1b[2;1H   \x1b[2;2H\x1b[?25h");
     // The same cursor again: no move; a new place: one move.
     EXPECT_EQ(paint(now, &now, &st, 4), "");
     EXPECT_EQ(paint(now, &now, &st, 0), "\x1b[1;1H");
@@ -108,11 +109,23 @@ TEST(Painter, AScrollIsSentAsATerminalScroll) {
         int top, bottom;  // the rows that move; the others stay put (a menu box)
         int shift;        // buffer row r holds what the terminal shows on row r + shift
         const char* scroll;
-    } cases[] = {{0, 5, 1, "\x1b[1;6r\x1b[6;1H\x1b" "D"},
-                 {2, 5, 1, "\x1b[3;6r\x1b[6;1H\x1b" "D"},
-                 {0, 5, 2, "\x1b[1;6r\x1b[6;1H\x1b" "D\x1b" "D"},
-                 {1, 4, -1, "\x1b[2;5r\x1b[2;1H\x1b" "M"},
-                 {0, 5, -2, "\x1b[1;6r\x1b[1;1H\x1b" "M\x1b" "M"}};
+    } cases[] = {{0, 5, 1,
+                  "\x1b[1;6r\x1b[6;1H\x1b"
+                  "D"},
+                 {2, 5, 1,
+                  "\x1b[3;6r\x1b[6;1H\x1b"
+                  "D"},
+                 {0, 5, 2,
+                  "\x1b[1;6r\x1b[6;1H\x1b"
+                  "D\x1b"
+                  "D"},
+                 {1, 4, -1,
+                  "\x1b[2;5r\x1b[2;1H\x1b"
+                  "M"},
+                 {0, 5, -2,
+                  "\x1b[1;6r\x1b[1;1H\x1b"
+                  "M\x1b"
+                  "M"}};
     auto label = [](int n) {  // two digits: no label is part of another
         char buf[16];
         std::snprintf(buf, sizeof buf, "line %02d", n);
@@ -154,7 +167,12 @@ TEST(Painter, AScrollIsSentAsATerminalScroll) {
     for (int r = 0; r < 6; ++r) after.put(r, 0, "line " + std::to_string(r + 1), 0x07);
     PaintState st;
     auto scrolls = [](const std::string& out) {
-        return out.find("\x1b" "D") != std::string::npos || out.find("\x1b" "M") != std::string::npos;
+        return out.find(
+                   "\x1b"
+                   "D") != std::string::npos ||
+               out.find(
+                   "\x1b"
+                   "M") != std::string::npos;
     };
     EXPECT_TRUE(scrolls(paint(after, &before, &st)));
     EXPECT_FALSE(scrolls(paint(after, &before, &st, -1, true, 0, 0, false)));
@@ -184,12 +202,18 @@ TEST(Painter, ScrollRegionKeptAndTheTerminalsColoursOnAWiderTerminal) {
     PaintState st;
     paint(one, nullptr, &st);
     st.attr = 0x07;
-    EXPECT_EQ(paint(two, &one, &st), "\x1b[1;3r\x1b[3;1H\x1b" "Dd     ");
-    EXPECT_EQ(paint(three, &two, &st), "\x1b[3;1H\x1b" "De     ");
+    EXPECT_EQ(paint(two, &one, &st),
+              "\x1b[1;3r\x1b[3;1H\x1b"
+              "Dd     ");
+    EXPECT_EQ(paint(three, &two, &st),
+              "\x1b[3;1H\x1b"
+              "De     ");
     PaintState wide;
     paint(one, nullptr, &wide);
     wide.attr = 0x07;
-    EXPECT_EQ(paint(two, &one, &wide, -1, true, 4, 9), "\x1b[0m\x1b[1;3r\x1b[3;1H\x1b" "D\x1b[0;37;40md     ");
+    EXPECT_EQ(paint(two, &one, &wide, -1, true, 4, 9),
+              "\x1b[0m\x1b[1;3r\x1b[3;1H\x1b"
+              "D\x1b[0;37;40md     ");
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ protected:
     void SetUp() override {
         t::reset();
         dir_ = (std::filesystem::temp_directory_path() /
-                ("krv-backend-" + std::to_string(std::random_device{}()))).string();
+                ("krv-backend-" + std::to_string(std::random_device{}())))
+                   .string();
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }

@@ -65,10 +65,8 @@ TEST(TextFiles, TheVariableChoosesCodePage437) {
     } cases[] = {{nullptr, true}, {"CP437", false}, {"cp437", false}, {"437", false},
                  {"UTF-8", true}, {"", true},       {"CP4370", true}};
     for (const auto& c : cases) {
-        if (c.value)
-            setenv("KRVCHARSET", c.value, 1);
-        else
-            unsetenv("KRVCHARSET");
+        if (c.value) setenv("KRVCHARSET", c.value, 1);
+        else unsetenv("KRVCHARSET");
         EXPECT_EQ(plat::text_files_utf8(), c.utf8) << (c.value ? c.value : "(unset)");
     }
     unsetenv("KRVCHARSET");

@@ -80,7 +80,7 @@ TEST_F(Video, StandardOutputIsTeletypeInADirectMethod) {
     plat::stdout_write("ab\bc\r\nxyz12\a", 12);
     EXPECT_EQ(t::screen_row(0), "ac   ");
     EXPECT_EQ(t::screen_row(1), "xyz12");
-    EXPECT_EQ(plat::crt_cursor(), 10);  // wrapped to the next row
+    EXPECT_EQ(plat::crt_cursor(), 10);    // wrapped to the next row
     EXPECT_EQ(t::cell_attr(0, 0), 0x1E);  // the cell's attribute is kept
     EXPECT_EQ(t::stdout_bytes(), "\a");   // only the bell reaches the terminal
     // A line feed starts the next line at column 0 (stdout in text mode),

@@ -89,11 +89,8 @@ Copy stubfill_copy(const std::string& db) {
                 stubfill::patch_file_count(out, static_cast<uint16_t>(in.h.n_files + inserted)))
                 c.outcome = Outcome::other;
             break;
-        case stubfill::CopyResult::read_error:
-            c.outcome = Outcome::read_error;
-            break;
-        default:
-            break;
+        case stubfill::CopyResult::read_error: c.outcome = Outcome::read_error; break;
+        default: break;
     }
     c.outputs.push_back(contents(out));
     fclose(out);
@@ -113,14 +110,9 @@ Copy halver_split(const std::string& db) {
     }
     FILE* out[2] = {tmpfile(), tmpfile()};
     switch (halver::split_database(*in.reader, in.h, vols.data(), mark.data(), out)) {
-        case halver::SplitResult::ok:
-            c.outcome = Outcome::ok;
-            break;
-        case halver::SplitResult::read_error:
-            c.outcome = Outcome::read_error;
-            break;
-        default:
-            break;
+        case halver::SplitResult::ok: c.outcome = Outcome::ok; break;
+        case halver::SplitResult::read_error: c.outcome = Outcome::read_error; break;
+        default: break;
     }
     for (FILE* o : out) {
         c.outputs.push_back(contents(o));

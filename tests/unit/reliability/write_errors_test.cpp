@@ -119,53 +119,61 @@ struct Streams {
 };
 
 TEST_F(WriteErrors, StubfillCopy) {
-    every_cut([&] {
-        Streams s;
-        if (!s.open(path("IN.DIR"))) return false;
-        FILE* out = plat::file_open(path("OUT.DIR").c_str(), "w+b");
-        if (!out) return false;
-        uint16_t inserted = 0;
-        bool ok = stubfill::copy_with_id_entries(*s.reader, s.h, out, &inserted) ==
-                  stubfill::CopyResult::ok;
-        if (ok && inserted > 0)
-            ok = stubfill::patch_file_count(out, static_cast<uint16_t>(s.h.n_files + inserted)) == 0;
-        return plat::file_close(out) == 0 && ok;
-    }, [&] { return size_of("OUT.DIR"); }, "STUBFILL");
+    every_cut(
+        [&] {
+            Streams s;
+            if (!s.open(path("IN.DIR"))) return false;
+            FILE* out = plat::file_open(path("OUT.DIR").c_str(), "w+b");
+            if (!out) return false;
+            uint16_t inserted = 0;
+            bool ok = stubfill::copy_with_id_entries(*s.reader, s.h, out, &inserted) ==
+                      stubfill::CopyResult::ok;
+            if (ok && inserted > 0)
+                ok = stubfill::patch_file_count(out,
+                                                static_cast<uint16_t>(s.h.n_files + inserted)) == 0;
+            return plat::file_close(out) == 0 && ok;
+        },
+        [&] { return size_of("OUT.DIR"); }, "STUBFILL");
 }
 
 TEST_F(WriteErrors, HalverSplit) {
-    every_cut([&] {
-        Streams s;
-        if (!s.open(path("IN.DIR"))) return false;
-        std::vector<krv::DiskEntry> vols(s.h.n_disks);
-        std::vector<uint16_t> mark(s.h.n_disks);
-        for (size_t i = 0; i < mark.size(); ++i) mark[i] = i % 2;
-        if (!halver::read_volumes(*s.reader, s.h.n_disks, vols.data())) return false;
-        FILE* out[2] = {plat::file_open(path("H1.DIR").c_str(), "w+b"),
-                        plat::file_open(path("H2.DIR").c_str(), "w+b")};
-        bool ok = out[0] && out[1] &&
-                  halver::split_database(*s.reader, s.h, vols.data(), mark.data(), out) ==
-                      halver::SplitResult::ok;
-        for (FILE* o : out)
-            if (o) ok = plat::file_close(o) == 0 && ok;
-        return ok;
-    }, [&] { return size_of("H1.DIR") + size_of("H2.DIR"); }, "HALVER");
+    every_cut(
+        [&] {
+            Streams s;
+            if (!s.open(path("IN.DIR"))) return false;
+            std::vector<krv::DiskEntry> vols(s.h.n_disks);
+            std::vector<uint16_t> mark(s.h.n_disks);
+            for (size_t i = 0; i < mark.size(); ++i) mark[i] = i % 2;
+            if (!halver::read_volumes(*s.reader, s.h.n_disks, vols.data())) return false;
+            FILE* out[2] = {plat::file_open(path("H1.DIR").c_str(), "w+b"),
+                            plat::file_open(path("H2.DIR").c_str(), "w+b")};
+            bool ok = out[0] && out[1] &&
+                      halver::split_database(*s.reader, s.h, vols.data(), mark.data(), out) ==
+                          halver::SplitResult::ok;
+            for (FILE* o : out)
+                if (o) ok = plat::file_close(o) == 0 && ok;
+            return ok;
+        },
+        [&] { return size_of("H1.DIR") + size_of("H2.DIR"); }, "HALVER");
 }
 
 TEST_F(WriteErrors, JoinerMerge) {
-    every_cut([&] {
-        Streams a, b;
-        if (!a.open(path("IN.DIR")) || !b.open(path("IN.DIR"))) return false;
-        joiner::Input in[2] = {{a.reader, a.h}, {b.reader, b.h}};
-        FILE* out = plat::file_open(path("M.DIR").c_str(), "wb");
-        if (!out) return false;
-        std::vector<joiner::Label> labels(a.h.n_disks + b.h.n_disks);
-        const char* const category[2] = {"one", nullptr};
-        int failed = 0;
-        bool ok = joiner::merge_volumes(in, out, labels.data(), &failed) == joiner::MergeResult::ok &&
-                  joiner::merge_tables(in, out, category, &failed) == joiner::MergeResult::ok;
-        return plat::file_close(out) == 0 && ok;
-    }, [&] { return size_of("M.DIR"); }, "JOINER");
+    every_cut(
+        [&] {
+            Streams a, b;
+            if (!a.open(path("IN.DIR")) || !b.open(path("IN.DIR"))) return false;
+            joiner::Input in[2] = {{a.reader, a.h}, {b.reader, b.h}};
+            FILE* out = plat::file_open(path("M.DIR").c_str(), "wb");
+            if (!out) return false;
+            std::vector<joiner::Label> labels(a.h.n_disks + b.h.n_disks);
+            const char* const category[2] = {"one", nullptr};
+            int failed = 0;
+            bool ok =
+                joiner::merge_volumes(in, out, labels.data(), &failed) == joiner::MergeResult::ok &&
+                joiner::merge_tables(in, out, category, &failed) == joiner::MergeResult::ok;
+            return plat::file_close(out) == 0 && ok;
+        },
+        [&] { return size_of("M.DIR"); }, "JOINER");
 }
 
 TEST_F(WriteErrors, SaverWithAndWithoutBackup) {
@@ -183,44 +191,48 @@ TEST_F(WriteErrors, SaverWithAndWithoutBackup) {
     krv::set_file_name(&krv::db_name, path("CAT.DIR").c_str());
     for (int backup : {1, 0}) {
         krv::cfg_create_bak = static_cast<uint16_t>(backup);
-        every_cut([&] {
-            put(path("CAT.DIR"), previous);
-            put(path("CAT.BAK"), "an older backup");
-            krv::unsaved_changes = 1;
-            // The overwrite question without backups, then the key that the
-            // error message waits for.
-            plat::testing::push_input(backup ? " " : "y ");
-            plat::testing::clear_stdout();
-            const bool ok = krv::save_database_as_named() == 0;
-            const std::string out = plat::testing::stdout_bytes();
-            if (!ok) {
-                // Whatever the cut, the catalog and its backup are as they
-                // were, and no new file is left beside them.
-                EXPECT_NE(out.find("Error writing file"), std::string::npos) << out;
-                EXPECT_EQ(krv::unsaved_changes, 1);
-                EXPECT_EQ(slurp(path("CAT.DIR")), previous);
-                EXPECT_EQ(slurp(path("CAT.BAK")), "an older backup");
-                for (const auto& e : fs::directory_iterator(dir_))
-                    EXPECT_NE(e.path().extension(), ".tmp") << e.path();
-            } else if (backup) {
-                EXPECT_EQ(slurp(path("CAT.BAK")), previous);
-            }
-            return ok;
-        }, [&] { return size_of("CAT.DIR"); }, backup ? "saver with .BAK" : "saver without .BAK");
+        every_cut(
+            [&] {
+                put(path("CAT.DIR"), previous);
+                put(path("CAT.BAK"), "an older backup");
+                krv::unsaved_changes = 1;
+                // The overwrite question without backups, then the key that the
+                // error message waits for.
+                plat::testing::push_input(backup ? " " : "y ");
+                plat::testing::clear_stdout();
+                const bool ok = krv::save_database_as_named() == 0;
+                const std::string out = plat::testing::stdout_bytes();
+                if (!ok) {
+                    // Whatever the cut, the catalog and its backup are as they
+                    // were, and no new file is left beside them.
+                    EXPECT_NE(out.find("Error writing file"), std::string::npos) << out;
+                    EXPECT_EQ(krv::unsaved_changes, 1);
+                    EXPECT_EQ(slurp(path("CAT.DIR")), previous);
+                    EXPECT_EQ(slurp(path("CAT.BAK")), "an older backup");
+                    for (const auto& e : fs::directory_iterator(dir_))
+                        EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+                } else if (backup) {
+                    EXPECT_EQ(slurp(path("CAT.BAK")), previous);
+                }
+                return ok;
+            },
+            [&] { return size_of("CAT.DIR"); }, backup ? "saver with .BAK" : "saver without .BAK");
     }
 }
 
 TEST_F(WriteErrors, ConfigurationFile) {
     krv::reset_config_defaults();
-    every_cut([&] {
-        plat::testing::push_input(" ");
-        plat::testing::clear_stdout();
-        const bool ok = krv::write_config_file(path("TEST.CNF").c_str()) == 0;
-        if (!ok)
-            EXPECT_NE(plat::testing::stdout_bytes().find("Error writing configuration file"),
-                      std::string::npos);
-        return ok;
-    }, [&] { return size_of("TEST.CNF"); }, "configuration file");
+    every_cut(
+        [&] {
+            plat::testing::push_input(" ");
+            plat::testing::clear_stdout();
+            const bool ok = krv::write_config_file(path("TEST.CNF").c_str()) == 0;
+            if (!ok)
+                EXPECT_NE(plat::testing::stdout_bytes().find("Error writing configuration file"),
+                          std::string::npos);
+            return ok;
+        },
+        [&] { return size_of("TEST.CNF"); }, "configuration file");
 }
 
 }  // namespace

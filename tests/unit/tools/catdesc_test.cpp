@@ -39,14 +39,19 @@ TEST(CatDesc, ErrorsNameTheLine) {
         {"disk A\n  file X 1 1990-01-01 25:00:00\n", "line 2: bad time: 25:00:00"},
         {"disk A\n  member X 1 1990-01-01 00:00:00\n",
          "line 2: member without a file line before it (give archive=)"},
-        {"disk A\n  file X 1 1990-01-01 00:00:00 comment=\"open\n", "line 2: missing closing quote"},
+        {"disk A\n  file X 1 1990-01-01 00:00:00 comment=\"open\n",
+         "line 2: missing closing quote"},
         {"version 1.00\ndisk A\n  file X 1 1990-01-01 00:00:00 category=c\n",
          "line 3: a release-1 catalog has no categories"},
-        {"disk A\n  file X 99999999999 1990-01-01 00:00:00\n", "line 2: bad number for value: 99999999999"},
+        {"disk A\n  file X 99999999999 1990-01-01 00:00:00\n",
+         "line 2: bad number for value: 99999999999"},
         {"disk A\nversion 5.05\n", "line 2: version must come before the records"},
         {"dir \\A\nroot\n", "line 2: root or noroot must come once, before the first dir line"},
         {"disk \"\xE2\x82\xAC\"\n", "line 1: character U+20AC has no code page 437 byte"},
-        {"id comment=\"" "\xFF" "\"\n", "line 1: text is not UTF-8"},
+        {"id comment=\""
+         "\xFF"
+         "\"\n",
+         "line 1: text is not UTF-8"},
         // What the platform's decoder takes for invalid UTF-8: an overlong
         // "A", a five-byte form, a surrogate, a character cut short.
         {"id comment=\"x\xC1\x81y\"\n", "line 1: text is not UTF-8"},
@@ -65,12 +70,13 @@ TEST(CatDesc, ErrorsNameTheLine) {
 TEST(CatDesc, DefaultsOfADescription) {
     Catalog cat;
     std::string err;
-    ASSERT_TRUE(parse_description("disk A total=9\n  file X.Y 5 1990-10-31 12:34:57\n"
-                                  "  dir \\S\n    id comment=\"sub note\"\n"
-                                  "    file Z.ZIP 1 1990-01-01 00:00:00\n"
-                                  "      member M 1 1990-01-01 00:00:00\n"
-                                  "disk B lf\n",
-                                  &cat, &err))
+    ASSERT_TRUE(
+        parse_description("disk A total=9\n  file X.Y 5 1990-10-31 12:34:57\n"
+                          "  dir \\S\n    id comment=\"sub note\"\n"
+                          "    file Z.ZIP 1 1990-01-01 00:00:00\n"
+                          "      member M 1 1990-01-01 00:00:00\n"
+                          "disk B lf\n",
+                          &cat, &err))
         << err;
     ASSERT_EQ(cat.subdirs.size(), 2u);
     EXPECT_EQ(cat.subdirs[0].name, "Root");
@@ -157,11 +163,12 @@ TEST(CatDesc, AnyCatalogSurvivesDescribe) {
 TEST(CatDesc, CsvRowsAndQuoting) {
     Catalog cat;
     std::string err;
-    ASSERT_TRUE(parse_description("disk \"MY DISK\"\n  dir \\DOCS\n"
-                                  "    file A.ZIP 10 1990-01-02 03:04:06 comment=\"a, \\\"b\\\"\"\n"
-                                  "      member R.TXT 5 1990-01-02 03:04:06 category=\"caf\xC3\xA9\"\n"
-                                  "  id comment=\"two\\x0Dlines\" dir=0\n",
-                                  &cat, &err))
+    ASSERT_TRUE(
+        parse_description("disk \"MY DISK\"\n  dir \\DOCS\n"
+                          "    file A.ZIP 10 1990-01-02 03:04:06 comment=\"a, \\\"b\\\"\"\n"
+                          "      member R.TXT 5 1990-01-02 03:04:06 category=\"caf\xC3\xA9\"\n"
+                          "  id comment=\"two\\x0Dlines\" dir=0\n",
+                          &cat, &err))
         << err;
     EXPECT_EQ(catalog_csv(cat),
               "disk,path,name,ext,size,date,time,archive,comment,category\r\n"
