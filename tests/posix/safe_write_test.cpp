@@ -39,6 +39,16 @@ void put(const std::string& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// The stamp a program takes of a catalog as it loads it.
+plat::FileStamp stamp_as_loaded(const std::string& p) {
+    FILE* read = std::fopen(p.c_str(), "rb");
+    EXPECT_NE(read, nullptr) << p;
+    if (!read) return {};
+    const plat::FileStamp stamp = plat::stamp_of(read, p);
+    std::fclose(read);
+    return stamp;
+}
+
 // Predictable new names for the planted-link case: <final>.0, .1, ...
 int g_next_name = 0;
 std::string numbered_name(const std::string& final) {
@@ -280,10 +290,7 @@ TEST_F(SafeWriteTest, ALinkAnotherUserMadeInASharedFolderIsRefused) {
 TEST_F(SafeWriteTest, ASecondWriterKeepsBothVersions) {
     const std::string target = at("CAT.DIR");
     put(target, "as loaded");
-    FILE* read = std::fopen(target.c_str(), "rb");
-    ASSERT_NE(read, nullptr);
-    const plat::FileStamp loaded = plat::stamp_of(read, target);
-    std::fclose(read);
+    const plat::FileStamp loaded = stamp_as_loaded(target);
 
     // Another program saves first, then the first one. The first name it
     // could be kept under holds a planted link, which is passed over.
@@ -327,10 +334,7 @@ TEST_F(SafeWriteTest, WritersCommittingAtOnceLoseNothing) {
     // moment: one replaces it, every other one is kept beside it.
     const std::string target = at("CAT.DIR");
     put(target, "as loaded");
-    FILE* read = std::fopen(target.c_str(), "rb");
-    ASSERT_NE(read, nullptr);
-    const plat::FileStamp loaded = plat::stamp_of(read, target);
-    std::fclose(read);
+    const plat::FileStamp loaded = stamp_as_loaded(target);
     constexpr int kWriters = 8;
     int go[2];
     ASSERT_EQ(::pipe(go), 0);
