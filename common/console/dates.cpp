@@ -8,14 +8,9 @@ namespace krv {
 const char* const date_style_names[DATE_STYLE_COUNT] = {"mm/dd/yy", "dd/mm/yy", "yy/mm/dd",
                                                         "01-Jan-87"};
 
-uint16_t cfg_date_style = DATE_MDY;
+constinit DatesState dates_state;
 
-uint16_t date_month = 0;
-uint16_t date_day = 0;
-uint16_t date_year = 0;
-uint16_t* date_field1 = &date_month;
-uint16_t* date_field2 = &date_day;
-uint16_t* date_field3 = &date_year;
+void reset_dates_state() { dates_state = DatesState{}; }
 
 const char* const month_names[13] = {"illegal month", "January",  "February", "March",  "April",
                                      "May",           "June",     "July",     "August", "September",

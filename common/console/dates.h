@@ -10,10 +10,6 @@
 
 namespace krv {
 
-// The configured date style (a DATE_* value), a console setting of the
-// configuration record: default DATE_MDY, put back by its reset.
-extern uint16_t cfg_date_style;
-
 // Date styles (values of cfg_date_style).
 enum : uint16_t {
     DATE_MDY = 0,    // "mm/dd/yy"
@@ -25,15 +21,34 @@ inline constexpr int DATE_STYLE_COUNT = 4;
 // The style names, as the "Date style" menu shows them.
 extern const char* const date_style_names[DATE_STYLE_COUNT];
 
-// The three date words (year in two digits) and the pointers that put them
-// in the order of the style: every routine that shows or reads a numeric
-// date goes through date_field1..3.
-extern uint16_t date_month;
-extern uint16_t date_day;
-extern uint16_t date_year;
-extern uint16_t* date_field1;
-extern uint16_t* date_field2;
-extern uint16_t* date_field3;
+// The dates' program-wide state, one object that reset_dates_state puts
+// back to a program's start; each value keeps its own name, a reference
+// into the object.
+struct DatesState;
+extern DatesState dates_state;
+struct DatesState {
+    // The configured date style (a DATE_* value), a console setting of the
+    // configuration record: default DATE_MDY, put back by its reset.
+    uint16_t cfg_date_style = DATE_MDY;
+    // The three date words (year in two digits) and the pointers that put
+    // them in the order of the style: every routine that shows or reads a
+    // numeric date goes through date_field1..3. The pointers name the words
+    // of dates_state itself, so that a reset copies them right.
+    uint16_t date_month = 0;
+    uint16_t date_day = 0;
+    uint16_t date_year = 0;
+    uint16_t* date_field1 = &dates_state.date_month;
+    uint16_t* date_field2 = &dates_state.date_day;
+    uint16_t* date_field3 = &dates_state.date_year;
+};
+void reset_dates_state();
+inline constexpr uint16_t& cfg_date_style = dates_state.cfg_date_style;
+inline constexpr uint16_t& date_month = dates_state.date_month;
+inline constexpr uint16_t& date_day = dates_state.date_day;
+inline constexpr uint16_t& date_year = dates_state.date_year;
+inline constexpr uint16_t*& date_field1 = dates_state.date_field1;
+inline constexpr uint16_t*& date_field2 = dates_state.date_field2;
+inline constexpr uint16_t*& date_field3 = dates_state.date_field3;
 
 // Entry 0 "illegal month", entries 1-12 "January" ... "December".
 extern const char* const month_names[13];

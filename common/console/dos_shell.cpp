@@ -12,7 +12,9 @@
 
 namespace krv {
 
-uint16_t cfg_change_prompt = 1;
+constinit DosShellState dos_shell_state;
+
+void reset_dos_shell_state() { dos_shell_state = DosShellState{}; }
 
 uint16_t shell_to_dos() {
     display_restore();

@@ -12,13 +12,12 @@
 
 namespace krv {
 
-uint16_t crit_error = 0;
-CritHandler saved_int24 = nullptr;
+constinit DriveCheckState drive_check_state;
+
+void reset_drive_check_state() { drive_check_state = DriveCheckState{}; }
 
 namespace {
-// The critical-error handler in force; null is the default one, which
-// leaves the error to the caller of the failing service.
-CritHandler crit_handler = nullptr;
+constexpr CritHandler& crit_handler = drive_check_state.crit_handler;
 }  // namespace
 
 void hook_crit_error() {

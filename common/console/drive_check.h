@@ -6,13 +6,25 @@
 
 namespace krv {
 
-// Set by the critical-error handler.
-extern uint16_t crit_error;
-
-// The critical-error handler in force outside a drive check (none: the
-// layer's default), saved while on_crit_error is installed.
 using CritHandler = uint16_t (*)();
-extern CritHandler saved_int24;
+
+// The drive check's program-wide state, one object that
+// reset_drive_check_state puts back to a program's start; each value keeps
+// its own name, a reference into the object.
+struct DriveCheckState {
+    // Set by the critical-error handler.
+    uint16_t crit_error = 0;
+    // The critical-error handler in force outside a drive check (none: the
+    // layer's default), saved while on_crit_error is installed.
+    CritHandler saved_int24 = nullptr;
+    // The critical-error handler in force; null is the default one, which
+    // leaves the error to the caller of the failing service.
+    CritHandler crit_handler = nullptr;
+};
+extern DriveCheckState drive_check_state;
+void reset_drive_check_state();
+inline constexpr uint16_t& crit_error = drive_check_state.crit_error;
+inline constexpr CritHandler& saved_int24 = drive_check_state.saved_int24;
 
 // Clears crit_error, saves the handler in force and installs on_crit_error.
 void hook_crit_error();

@@ -18,11 +18,9 @@
 
 namespace krv {
 
-KeysState keys_state;
+constinit KeysState keys_state;
 
-void reset_keys_state() { keys_state = KeysState{}; }
-
-const char* cancel_key_name = "ESC";
+const char* const cancel_key_name = "ESC";
 
 namespace {
 
@@ -41,7 +39,8 @@ constexpr uint16_t DEV_INFO_RAW = 0x20;
 // function 44h sub-functions 0 and 1 on handle 1): a character device that
 // is the console input and output. The terminal's own mode is set by the
 // terminal service; this word is what the programs read and write.
-uint16_t stdout_dev_info = 0x80D3;
+constexpr uint16_t CONSOLE_DEV_INFO = 0x80D3;
+constinit uint16_t stdout_dev_info = CONSOLE_DEV_INFO;
 
 bool ioctl_get_info(uint16_t* info) {
     *info = stdout_dev_info;
@@ -69,6 +68,11 @@ int16_t bios_key_byte() {
 }
 
 }  // namespace
+
+void reset_keys_state() {
+    keys_state = KeysState{};
+    stdout_dev_info = CONSOLE_DEV_INFO;
+}
 
 void push_key(uint8_t c) {
     if (pending_count >= PENDING_MAX) return;

@@ -88,7 +88,8 @@ constexpr uint16_t ASK_NO_DEFAULT = 0xFF;
 // The keyboard layer's program-wide state, one object: its settings (the
 // configuration record's fields), the Ctrl-Break and pause state and the
 // pending-key queue. reset_keys_state puts back what a program starts
-// with; each value keeps its own name, a reference into the object.
+// with, the standard output's device word included; each value keeps its
+// own name, a reference into the object.
 // Pending-key queue: at most PENDING_MAX bytes are held.
 constexpr int PENDING_MAX = 19;
 struct KeysState {
@@ -118,7 +119,7 @@ inline constexpr uint16_t& dev_info_valid = keys_state.dev_info_valid;
 inline constexpr uint8_t (&pending_keys)[PENDING_MAX + 1] = keys_state.pending_keys;
 inline constexpr uint16_t& pending_count = keys_state.pending_count;
 
-extern const char* cancel_key_name;  // "ESC"
+extern const char* const cancel_key_name;  // "ESC"
 
 // ---- Routines ----
 uint16_t get_key();

@@ -13,9 +13,9 @@
 
 namespace krv {
 
-uint16_t insert_mode = 0;
-uint16_t edit_aborted = 0;
-uint16_t number_error = 0;
+constinit LineEditorState line_editor_state;
+
+void reset_line_editor_state() { line_editor_state = LineEditorState{}; }
 
 namespace {
 

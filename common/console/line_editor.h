@@ -7,13 +7,24 @@
 
 namespace krv {
 
-// 0 overwrite (the start), 1 insert; toggled by Ins and kept between edits.
-extern uint16_t insert_mode;
-// Set when the last edit ended with Esc, or when getname ran out of
-// memory; cleared at the start of each edit.
-extern uint16_t edit_aborted;
-// Set when get_number was given text that is not a number.
-extern uint16_t number_error;
+// The line editor's program-wide state, one object that
+// reset_line_editor_state puts back to a program's start; each value keeps
+// its own name, a reference into the object.
+struct LineEditorState {
+    // 0 overwrite (the start), 1 insert; toggled by Ins and kept between
+    // edits.
+    uint16_t insert_mode = 0;
+    // Set when the last edit ended with Esc, or when getname ran out of
+    // memory; cleared at the start of each edit.
+    uint16_t edit_aborted = 0;
+    // Set when get_number was given text that is not a number.
+    uint16_t number_error = 0;
+};
+extern LineEditorState line_editor_state;
+void reset_line_editor_state();
+inline constexpr uint16_t& insert_mode = line_editor_state.insert_mode;
+inline constexpr uint16_t& edit_aborted = line_editor_state.edit_aborted;
+inline constexpr uint16_t& number_error = line_editor_state.number_error;
 
 // Characters that separate words for Ctrl-Left and Ctrl-Right.
 inline constexpr char word_delimiters[] = " .,;-\\/";

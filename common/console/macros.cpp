@@ -12,8 +12,10 @@
 
 namespace krv {
 
-char macro_table[26][MACRO_LEN + 1];
-const char* macro_key_name = "Alt";
+constinit MacrosState macros_state;
+
+void reset_macros_state() { macros_state = MacrosState{}; }
+const char* const macro_key_name = "Alt";
 int (*macro_save_hook)() = nullptr;
 
 namespace {

@@ -7,12 +7,21 @@
 namespace krv {
 
 constexpr int MACRO_LEN = 22;  // characters; each slot holds MACRO_LEN + 1 bytes
-extern char macro_table[26][MACRO_LEN + 1];
-extern const char* macro_key_name;  // "Alt"
+// The macros' program-wide state, one object that reset_macros_state puts
+// back to a program's start (26 empty macros); the table keeps its own
+// name, a reference into the object.
+struct MacrosState {
+    char macro_table[26][MACRO_LEN + 1] = {};
+};
+extern MacrosState macros_state;
+void reset_macros_state();
+inline constexpr char (&macro_table)[26][MACRO_LEN + 1] = macros_state.macro_table;
+extern const char* const macro_key_name;  // "Alt"
 
 // Called by the macro screen when the user asks to save the configuration
 // file after changing macros. The configuration code sets it (to a routine
-// that runs its save_config); null means nothing is saved.
+// that runs its save_config); null means nothing is saved. It is the
+// layers' wiring, set once before main, not state: no reset touches it.
 extern int (*macro_save_hook)();
 
 // 0: empty the 26 macros; 1: the full-screen macro editor; 2: list the

@@ -18,8 +18,9 @@
 
 namespace krv {
 
-uint16_t menu_words[8] = {0, 1, 2, 3, 4, 5, 6, 0xFFFF};
-void (*menu_hook)() = nullptr;
+constinit MenuEngineState menu_engine_state;
+
+void reset_menu_engine_state() { menu_engine_state = MenuEngineState{}; }
 
 namespace {
 

@@ -90,13 +90,21 @@ enum : int16_t {
     MENU_REFUSED = 3,  // alarm, stay
 };
 
-// Constant routine arguments: the words 0, 1, 2, 3, 4, 5, 6 and -1.
-extern uint16_t menu_words[8];
+// The menu engine's program-wide state, one object that
+// reset_menu_engine_state puts back to a program's start; each value keeps
+// its own name, a reference into the object.
+struct MenuEngineState {
+    // Constant routine arguments: the words 0, 1, 2, 3, 4, 5, 6 and -1.
+    uint16_t menu_words[8] = {0, 1, 2, 3, 4, 5, 6, 0xFFFF};
+    // The program's menu hook, called before every key of a menu run with
+    // its hook argument set (LISTMAKR's main menu); null: none.
+    void (*menu_hook)() = nullptr;
+};
+extern MenuEngineState menu_engine_state;
+void reset_menu_engine_state();
+inline constexpr uint16_t (&menu_words)[8] = menu_engine_state.menu_words;
+inline constexpr void (*&menu_hook)() = menu_engine_state.menu_hook;
 constexpr uint16_t* menu_word(int n) { return &menu_words[n < 0 ? 7 : n]; }
-
-// The program's menu hook, called before every key of a menu run with its
-// hook argument set (LISTMAKR's main menu); null: none.
-extern void (*menu_hook)();
 
 // The largest value a number item (kinds 2 to 4) takes: what its field of
 // value_width digits shows, at most 65535. Its values run from 0 to that;

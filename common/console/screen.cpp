@@ -23,40 +23,40 @@
 
 namespace krv {
 
+char screen_scratch[NUM_BUF_SIZE];
+
+constinit ScreenState screen_state;
+ListingState listing_state;
+
 namespace {
-char num_buf_store[NUM_BUF_SIZE];
-// The message shown without a wait (see scr_show_held_message), and
-// whether a clear of the screen has covered it since.
-char held_message[NUM_BUF_SIZE];
-bool held_covered = false;
+// The screen's private state, put back with the rest by reset_screen_state.
+struct ScreenPrivate {
+    // The message shown without a wait (see scr_show_held_message), and
+    // whether a clear of the screen has covered it since.
+    char held_message[NUM_BUF_SIZE] = {};
+    bool held_covered = false;
+    // Method 0: the last column of a row was written and the terminal's
+    // cursor still waits there, while the layer's is at the next row.
+    bool tty_wrap_pending = false;
+    // The configured size that the last display set-up applied, which a
+    // resize fits to the terminal again.
+    uint16_t setup_rows = 25;
+    uint16_t setup_cols = 80;
+};
+constinit ScreenPrivate screen_private;
+constexpr char (&held_message)[NUM_BUF_SIZE] = screen_private.held_message;
+constexpr bool& held_covered = screen_private.held_covered;
+constexpr bool& tty_wrap_pending = screen_private.tty_wrap_pending;
+constexpr uint16_t& setup_rows = screen_private.setup_rows;
+constexpr uint16_t& setup_cols = screen_private.setup_cols;
 }  // namespace
 
-uint16_t cur_method = METHOD_DOS;
-uint16_t menu_method = METHOD_DOS;
-uint16_t startup_method = METHOD_DOS;
-uint16_t text_seg = 0;
-uint16_t startup_seg = 0;
-uint16_t cursor_ofs = 0;
-uint16_t screen_rows = 25;
-uint16_t screen_cols = 80;
-uint16_t centre_col = 40;
-uint16_t scroll_top = 0;
-uint16_t msg_row = 0;
-uint16_t below_menu_used = 0;
-uint8_t cur_attr = 0x07;
-uint8_t attr_normal = 0x07;
-uint8_t attr_highlight = 0x0F;
-uint8_t attr_status = 0x70;
-uint8_t attr_selector = 0x50;
-uint16_t blank_cell = 0x0720;
-uint16_t cga_mode_on = 0x2D;
-uint16_t cga_mode_off = 0x01;
-uint16_t last_role = ROLE_NORMAL;
-char* num_buf = num_buf_store;
-FILE* list_stream = stdout;
-uint16_t list_utf8 = 1;
-uint16_t menu_drawn = 0;
-uint16_t menu_bottom = 0;
+void reset_screen_state() {
+    screen_state = ScreenState{};
+    screen_private = ScreenPrivate{};
+}
+
+void reset_listing_state() { listing_state = ListingState{}; }
 
 ScreenSettings screen_settings;
 
@@ -85,16 +85,8 @@ constexpr int RETRACE_WAIT_LIMIT = 0x10000;
 
 bool direct() { return cur_method != METHOD_DOS; }
 
-// Method 0: the last column of a row was written and the terminal's
-// cursor still waits there, while the layer's is at the next row.
-bool tty_wrap_pending = false;
-
 // Sends a terminal control sequence in method 0.
 void ansi_send(const char* seq) { plat::console_control(seq, std::strlen(seq)); }
-
-// The configured size that the last display set-up applied, which a resize
-// fits to the terminal again.
-uint16_t setup_rows = 25, setup_cols = 80;
 
 // The size in force for the configured size on this terminal.
 void fitted_size(uint16_t* rows, uint16_t* cols) {

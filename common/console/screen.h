@@ -49,45 +49,88 @@ enum : uint16_t {
 constexpr int NUM_BUF_SIZE = 512;
 
 // ---- Screen state ----
-extern uint16_t cur_method;       // method in force (configuration word)
-extern uint16_t menu_method;      // method shown in the video board menu
-extern uint16_t startup_method;   // method chosen at start-up (KRVDISP)
-extern uint16_t text_seg;         // 0, 0xB000, 0xB800, 0xB800, 0xB800
-extern uint16_t startup_seg;      // text_seg of startup_method
-extern uint16_t cursor_ofs;       // 2 * (row * screen_cols + col), all methods
-extern uint16_t screen_rows;      // working copy of screen_height
-extern uint16_t screen_cols;      // working copy of screen_width
-extern uint16_t centre_col;       // screen_cols / 2
-extern uint16_t scroll_top;       // first row that scrolls
-extern uint16_t msg_row;          // row of the next status message
-extern uint16_t below_menu_used;  // something was written below a menu
-extern uint8_t cur_attr;          // attribute of plain character output
-extern uint8_t attr_normal;
-extern uint8_t attr_highlight;
-extern uint8_t attr_status;
-extern uint8_t attr_selector;  // 0x50 before the colours are applied
-extern uint16_t blank_cell;    // attr_normal * 256 + 0x20
-extern uint16_t cga_mode_on;   // 0x2D, or 0x29 with colour
-extern uint16_t cga_mode_off;  // 0x01
-extern uint16_t last_role;     // role last selected by scr_set_role
+// The screen's program-wide state, one object that reset_screen_state puts
+// back to a program's start (with the screen's own private state); each
+// value keeps its own name, a reference into the object.
 
-// The 512-byte shared scratch text buffer (never null).
-extern char* num_buf;
+// The 512-byte scratch buffer num_buf points to until a program gives it
+// its own.
+extern char screen_scratch[NUM_BUF_SIZE];
 
-// The listing stream that writers use with to_screen 0; standard output
-// (stdout) at start and whenever no listing is open. Standard output goes
-// through the console layer (in a direct method it lands in the text
-// buffer at the cursor), any other stream is written with stdio.
-extern FILE* list_stream;
-// The character set of a list_stream that is a file or the printer: 1
-// UTF-8, 0 code page 437 (see platform/text_files.h); whoever opens the
-// stream sets it.
-extern uint16_t list_utf8;
+struct ScreenState {
+    uint16_t cur_method = METHOD_DOS;      // method in force (configuration word)
+    uint16_t menu_method = METHOD_DOS;     // method shown in the video board menu
+    uint16_t startup_method = METHOD_DOS;  // method chosen at start-up (KRVDISP)
+    uint16_t text_seg = 0;                 // 0, 0xB000, 0xB800, 0xB800, 0xB800
+    uint16_t startup_seg = 0;              // text_seg of startup_method
+    uint16_t cursor_ofs = 0;               // 2 * (row * screen_cols + col), all methods
+    uint16_t screen_rows = 25;             // working copy of screen_height
+    uint16_t screen_cols = 80;             // working copy of screen_width
+    uint16_t centre_col = 40;              // screen_cols / 2
+    uint16_t scroll_top = 0;               // first row that scrolls
+    uint16_t msg_row = 0;                  // row of the next status message
+    uint16_t below_menu_used = 0;          // something was written below a menu
+    uint8_t cur_attr = 0x07;               // attribute of plain character output
+    uint8_t attr_normal = 0x07;
+    uint8_t attr_highlight = 0x0F;
+    uint8_t attr_status = 0x70;
+    uint8_t attr_selector = 0x50;      // 0x50 before the colours are applied
+    uint16_t blank_cell = 0x0720;      // attr_normal * 256 + 0x20
+    uint16_t cga_mode_on = 0x2D;       // 0x2D, or 0x29 with colour
+    uint16_t cga_mode_off = 0x01;      // 0x01
+    uint16_t last_role = ROLE_NORMAL;  // role last selected by scr_set_role
+    char* num_buf = screen_scratch;    // the shared scratch text buffer (never null)
+    // Menu engine state, kept here because scr_clear and scr_make_room
+    // clear menu_drawn: a menu is on screen; menu_bottom: the row below its
+    // frame.
+    uint16_t menu_drawn = 0;
+    uint16_t menu_bottom = 0;
+};
+extern ScreenState screen_state;
+void reset_screen_state();
+inline constexpr uint16_t& cur_method = screen_state.cur_method;
+inline constexpr uint16_t& menu_method = screen_state.menu_method;
+inline constexpr uint16_t& startup_method = screen_state.startup_method;
+inline constexpr uint16_t& text_seg = screen_state.text_seg;
+inline constexpr uint16_t& startup_seg = screen_state.startup_seg;
+inline constexpr uint16_t& cursor_ofs = screen_state.cursor_ofs;
+inline constexpr uint16_t& screen_rows = screen_state.screen_rows;
+inline constexpr uint16_t& screen_cols = screen_state.screen_cols;
+inline constexpr uint16_t& centre_col = screen_state.centre_col;
+inline constexpr uint16_t& scroll_top = screen_state.scroll_top;
+inline constexpr uint16_t& msg_row = screen_state.msg_row;
+inline constexpr uint16_t& below_menu_used = screen_state.below_menu_used;
+inline constexpr uint8_t& cur_attr = screen_state.cur_attr;
+inline constexpr uint8_t& attr_normal = screen_state.attr_normal;
+inline constexpr uint8_t& attr_highlight = screen_state.attr_highlight;
+inline constexpr uint8_t& attr_status = screen_state.attr_status;
+inline constexpr uint8_t& attr_selector = screen_state.attr_selector;
+inline constexpr uint16_t& blank_cell = screen_state.blank_cell;
+inline constexpr uint16_t& cga_mode_on = screen_state.cga_mode_on;
+inline constexpr uint16_t& cga_mode_off = screen_state.cga_mode_off;
+inline constexpr uint16_t& last_role = screen_state.last_role;
+inline constexpr char*& num_buf = screen_state.num_buf;
+inline constexpr uint16_t& menu_drawn = screen_state.menu_drawn;
+inline constexpr uint16_t& menu_bottom = screen_state.menu_bottom;
 
-// Menu engine state, kept here because scr_clear and scr_make_room clear
-// menu_drawn: a menu is on screen; menu_bottom: the row below its frame.
-extern uint16_t menu_drawn;
-extern uint16_t menu_bottom;
+// ---- Listing stream ----
+// A separate object because standard output is not a constant: it is set
+// when the program starts, before main. reset_listing_state puts it back.
+struct ListingState {
+    // The listing stream that writers use with to_screen 0; standard output
+    // (stdout) at start and whenever no listing is open. Standard output
+    // goes through the console layer (in a direct method it lands in the
+    // text buffer at the cursor), any other stream is written with stdio.
+    FILE* list_stream = stdout;
+    // The character set of a list_stream that is a file or the printer: 1
+    // UTF-8, 0 code page 437 (see platform/text_files.h); whoever opens the
+    // stream sets it.
+    uint16_t list_utf8 = 1;
+};
+extern ListingState listing_state;
+void reset_listing_state();
+inline constexpr FILE*& list_stream = listing_state.list_stream;
+inline constexpr uint16_t& list_utf8 = listing_state.list_utf8;
 
 // ---- Console settings (configuration record fields) ----
 // One object that reset_screen_settings puts back to a program's start;

@@ -1,7 +1,7 @@
-// Test helper: puts the test back end and the screen, key, macro and mouse
-// state of the console library back to a program's start, then starts the
-// display in the given method (0 "DOS" ... 4 "VGA") on a cleared screen
-// with the captured standard output emptied.
+// Test helper: puts the test back end, the colour table and the console
+// layer's state (reset_console_state) back to a program's start, then
+// starts the display in the given method (0 "DOS" ... 4 "VGA") on a
+// cleared screen with the captured standard output emptied.
 #pragma once
 #include <cstdint>
 

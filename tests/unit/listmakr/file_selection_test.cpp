@@ -286,8 +286,8 @@ TEST_F(DateLimits, EveryEntryOrderAndTheCentury) {
         {2, "90/6/15", "yy/mm/dd", packed(1990, 6, 15)},
     };
     for (const Case& c : cases) {
-        krv::cfg_date_style = c.style;
         krv::test::direct_screen();
+        krv::cfg_date_style = c.style;
         plat::testing::push_input(std::string(c.typed) + "\r");
         EXPECT_EQ(get_date_limit("earliest", 0), c.packed) << c.typed;
         EXPECT_TRUE(krv::test::screen_shows(std::string("Enter earliest date (") + c.order + "): "))
