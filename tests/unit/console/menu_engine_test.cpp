@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "console/list_editor.h"
@@ -64,29 +65,50 @@ int check(const uint16_t* arg) {
 int hook_calls = 0;
 void hook() { ++hook_calls; }
 
+// The records of a menu of one item (and of an item run on its own), by
+// name: the item's links all lead back to it.
+enum : uint8_t {
+    SINGLE_TITLE,
+    SINGLE_ITEM,
+};
+
+// The records of test_menu, by name.
+enum : uint8_t {
+    TEST_TITLE,
+    TEST_NUMBER,
+    TEST_YES_NO,
+    TEST_INVERTED,
+    TEST_STYLE,
+    TEST_LETTER,
+    TEST_TEXT,
+    TEST_HEADING,
+    TEST_SUBMENU,
+    TEST_ACTION,
+    TEST_RETURN,
+};
+
 // One line per menu record, as the record is laid out.
 // clang-format off
 menu_item sub_menu[] = {
-    menu_title("Sub", -2, 1, 1, -10, 0, 10, 4),
-    menu_last(menu_entry("Back", 'B', 0, 1, kind_return, 0, menu_target{nullptr}, nullptr, -8, 0, 3, 1, 1, 1, 1)),
+    menu_title("Sub", -2, 1, SINGLE_ITEM, -10, 0, 10, 4),
+    menu_last(menu_row({.label = "Back", .hot_key = 'B', .kind = kind_return, .col = -8, .row = 3, .up = SINGLE_ITEM, .down = SINGLE_ITEM, .left = SINGLE_ITEM, .right = SINGLE_ITEM})),
 };
 
-// Records: 1 number, 2 yes/no, 3 no/yes, 4 choice, 5 letter, 6 string,
-// 7 label, 8 submenu, 9 action, 10 return.
 menu_item test_menu[] = {
-    menu_title("Test Menu", -4, 1, 1, -20, 0, 20, 14),
-    menu_entry("Number", 'N', 0, 1, kind_number, 4, menu_data(&number), nullptr, -18, 10, 3, 1, 2, 1, 1),
-    menu_entry("Yes or no", 'Y', 0, 1, kind_yes_no, 3, menu_data(&flag), nullptr, -18, 10, 4, 1, 3, 2, 2),
-    menu_entry("Inverted", 'I', 0, 1, kind_no_yes, 3, menu_data(&inverted), nullptr, -18, 10, 5, 2, 4, 3, 3),
-    menu_entry("Style", 'T', 1, 1, kind_choice, 5, menu_choices(styles), &style, -18, 10, 6, 3, 5, 4, 4),
-    menu_entry("Letter", 'L', 0, 1, kind_letter, 2, menu_data(&letter_dir), &letter_spec, -18, 10, 7, 4, 6, 5, 5),
-    menu_entry("Text", 'X', 2, 1, kind_string, 10, menu_data(text), nullptr, -18, 6, 8, 5, 8, 6, 6),
+    menu_title("Test Menu", -4, 1, TEST_NUMBER, -20, 0, 20, 14),
+    menu_row({.label = "Number", .hot_key = 'N', .kind = kind_number, .width = 4, .target = menu_data(&number), .col = -18, .value_col = 10, .row = 3, .up = TEST_NUMBER, .down = TEST_YES_NO, .left = TEST_NUMBER, .right = TEST_NUMBER}),
+    menu_row({.label = "Yes or no", .hot_key = 'Y', .kind = kind_yes_no, .width = 3, .target = menu_data(&flag), .col = -18, .value_col = 10, .row = 4, .up = TEST_NUMBER, .down = TEST_INVERTED, .left = TEST_YES_NO, .right = TEST_YES_NO}),
+    menu_row({.label = "Inverted", .hot_key = 'I', .kind = kind_no_yes, .width = 3, .target = menu_data(&inverted), .col = -18, .value_col = 10, .row = 5, .up = TEST_YES_NO, .down = TEST_STYLE, .left = TEST_INVERTED, .right = TEST_INVERTED}),
+    menu_row({.label = "Style", .hot_key = 'T', .hl_start = 1, .kind = kind_choice, .width = 5, .target = menu_choices(styles), .arg = &style, .col = -18, .value_col = 10, .row = 6, .up = TEST_INVERTED, .down = TEST_LETTER, .left = TEST_STYLE, .right = TEST_STYLE}),
+    menu_row({.label = "Letter", .hot_key = 'L', .kind = kind_letter, .width = 2, .target = menu_data(&letter_dir), .arg = &letter_spec, .col = -18, .value_col = 10, .row = 7, .up = TEST_STYLE, .down = TEST_TEXT, .left = TEST_LETTER, .right = TEST_LETTER}),
+    menu_row({.label = "Text", .hot_key = 'X', .hl_start = 2, .kind = kind_string, .width = 10, .target = menu_data(text), .col = -18, .value_col = 6, .row = 8, .up = TEST_LETTER, .down = TEST_SUBMENU, .left = TEST_TEXT, .right = TEST_TEXT}),
     menu_label("A heading", -18, 9),
-    menu_entry("Submenu", 'S', 0, 1, kind_submenu, 0, menu_sub(sub_menu), nullptr, -18, 0, 10, 6, 9, 8, 8),
-    menu_entry("Action", 'A', 0, 1, kind_action, 0, menu_call(action), menu_word(3), -18, 0, 11, 8, 10, 9, 9),
-    menu_last(menu_entry("Return", 'R', 0, 1, kind_return, 0, menu_target{nullptr}, nullptr, -18, 0, 12, 9, 10, 10, 10)),
+    menu_row({.label = "Submenu", .hot_key = 'S', .kind = kind_submenu, .target = menu_sub(sub_menu), .col = -18, .row = 10, .up = TEST_TEXT, .down = TEST_ACTION, .left = TEST_SUBMENU, .right = TEST_SUBMENU}),
+    menu_row({.label = "Action", .hot_key = 'A', .kind = kind_action, .target = menu_call(action), .arg = menu_word(3), .col = -18, .row = 11, .up = TEST_SUBMENU, .down = TEST_RETURN, .left = TEST_ACTION, .right = TEST_ACTION}),
+    menu_last(menu_row({.label = "Return", .hot_key = 'R', .kind = kind_return, .col = -18, .row = 12, .up = TEST_ACTION, .down = TEST_RETURN, .left = TEST_RETURN, .right = TEST_RETURN})),
 };
 // clang-format on
+static_assert(std::size(test_menu) == TEST_RETURN + 1);
 
 class MenuEngineTest : public ::testing::Test {
 protected:
@@ -340,9 +362,19 @@ TEST_F(MenuEngineTest, LowerCaseHotKeyMatches) {
 
 TEST_F(MenuEngineTest, EscWithoutReturnItemLeavesAtOnce) {
     menu_item no_return[] = {
-        menu_title("Plain", -2, 1, 1, -10, 0, 10, 4),
-        menu_last(menu_entry("Flag", 'F', 0, 1, kind_yes_no, 3, menu_data(&flag), nullptr, -8, 4, 3,
-                             1, 1, 1, 1)),
+        menu_title("Plain", -2, 1, SINGLE_ITEM, -10, 0, 10, 4),
+        menu_last(menu_row({.label = "Flag",
+                            .hot_key = 'F',
+                            .kind = kind_yes_no,
+                            .width = 3,
+                            .target = menu_data(&flag),
+                            .col = -8,
+                            .value_col = 4,
+                            .row = 3,
+                            .up = SINGLE_ITEM,
+                            .down = SINGLE_ITEM,
+                            .left = SINGLE_ITEM,
+                            .right = SINGLE_ITEM})),
     };
     press_esc();
     menu_run(no_return, 0);
@@ -438,9 +470,18 @@ TEST_F(MenuEngineTest, ActionRunsBelowTheFrameWithItsArgument) {
 
 TEST_F(MenuEngineTest, ReturnItemWithCheckRoutineKeepsTheMenuOnOne) {
     menu_item checked[] = {
-        menu_title("Checked", -2, 1, 1, -10, 0, 10, 4),
-        menu_last(menu_entry("Back", 'B', 0, 1, kind_return, 0, menu_call(check), menu_word(5), -8,
-                             0, 3, 1, 1, 1, 1)),
+        menu_title("Checked", -2, 1, SINGLE_ITEM, -10, 0, 10, 4),
+        menu_last(menu_row({.label = "Back",
+                            .hot_key = 'B',
+                            .kind = kind_return,
+                            .target = menu_call(check),
+                            .arg = menu_word(5),
+                            .col = -8,
+                            .row = 3,
+                            .up = SINGLE_ITEM,
+                            .down = SINGLE_ITEM,
+                            .left = SINGLE_ITEM,
+                            .right = SINGLE_ITEM})),
     };
     check_result = 1;
     push_input("B");
@@ -464,8 +505,15 @@ TEST_F(MenuEngineTest, HookRunsBeforeEveryKey) {
 }
 
 TEST_F(MenuEngineTest, UndefinedKindLeavesWithAMessage) {
-    menu_item bad =
-        menu_entry("Bad", 'B', 0, 1, 14, 0, menu_target{nullptr}, nullptr, -8, 0, 3, 1, 1, 1, 1);
+    menu_item bad = menu_row({.label = "Bad",
+                              .hot_key = 'B',
+                              .kind = 14,  // one past the last kind
+                              .col = -8,
+                              .row = 3,
+                              .up = SINGLE_ITEM,
+                              .down = SINGLE_ITEM,
+                              .left = SINGLE_ITEM,
+                              .right = SINGLE_ITEM});
     push_input(" ");  // the message waits for a key
     EXPECT_EQ(menu_do(&bad), MENU_LEAVE);
     EXPECT_TRUE(test::screen_shows("Undefined case in menu_do"));
@@ -473,8 +521,16 @@ TEST_F(MenuEngineTest, UndefinedKindLeavesWithAMessage) {
 
 TEST_F(MenuEngineTest, ListItemRunsTheFullScreenEditorAndStoresTheList) {
     spec_node* list = spec_node_new("OLD", "TXT");
-    menu_item item = menu_entry("List", 'L', 0, 1, kind_list, 0, menu_data(&list), nullptr, -8, 0,
-                                3, 1, 1, 1, 1);
+    menu_item item = menu_row({.label = "List",
+                               .hot_key = 'L',
+                               .kind = kind_list,
+                               .target = menu_data(&list),
+                               .col = -8,
+                               .row = 3,
+                               .up = SINGLE_ITEM,
+                               .down = SINGLE_ITEM,
+                               .left = SINGLE_ITEM,
+                               .right = SINGLE_ITEM});
     // End (to the end of the field, then past the last entry), an entry, F10.
     push_input(
         "\x1b[F\x1b[F"
