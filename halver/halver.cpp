@@ -230,6 +230,7 @@ int run(int argc, char** argv) {
     delete reader;
     plat::file_close(in);
     free(input_name);
+    reset_halver_state();
     // Handing the screen back clears it; the closing line is written after.
     display_restore();
     scr_puts("\n** Done **\n");

@@ -15,11 +15,22 @@
 namespace halver {
 
 // ---- Program-wide state ----
-extern uint16_t n_volumes;         // disks of the input
-extern krv::DiskEntry* vol_table;  // the volume entries as read
-extern uint16_t* display_order;    // volume index per screen position
-extern uint16_t* half_mark;        // per volume: 0 first output, 1 second
-extern uint16_t sort_option;       // key of display_order, 0-3
+// With the values before the input is read; reset_halver_state frees the
+// tables and puts them back.
+struct HalverState {
+    uint16_t n_volumes = 0;               // disks of the input
+    krv::DiskEntry* vol_table = nullptr;  // the volume entries as read
+    uint16_t* display_order = nullptr;    // volume index per screen position
+    uint16_t* half_mark = nullptr;        // per volume: 0 first output, 1 second
+    uint16_t sort_option = 0;             // key of display_order, 0-3
+};
+extern HalverState halver_state;
+void reset_halver_state();
+inline constexpr uint16_t& n_volumes = halver_state.n_volumes;
+inline constexpr krv::DiskEntry*& vol_table = halver_state.vol_table;
+inline constexpr uint16_t*& display_order = halver_state.display_order;
+inline constexpr uint16_t*& half_mark = halver_state.half_mark;
+inline constexpr uint16_t& sort_option = halver_state.sort_option;
 
 // ---- The copy ----
 

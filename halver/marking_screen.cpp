@@ -6,6 +6,7 @@
 //
 // Only the screen routines are used, so the screen works the same in
 // method 0 and in the direct methods, on any configured size.
+#include <cstdlib>
 #include <cstring>
 
 #include "console/file_names.h"
@@ -19,11 +20,14 @@ namespace halver {
 
 using namespace krv;
 
-uint16_t n_volumes = 0;
-DiskEntry* vol_table = nullptr;
-uint16_t* display_order = nullptr;
-uint16_t* half_mark = nullptr;
-uint16_t sort_option = 0;
+HalverState halver_state;
+
+void reset_halver_state() {
+    std::free(vol_table);
+    std::free(display_order);
+    std::free(half_mark);
+    halver_state = HalverState{};
+}
 
 namespace {
 

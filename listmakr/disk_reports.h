@@ -31,9 +31,7 @@ uint16_t disk_rejected(uint16_t disk);
 // printer definition; the left margin of the label lines is label_margin
 // (0 on the screen).
 void print_labels();
-// label_printable_length lines of row_width bytes (and 100 spare bytes);
-// null outside a label run.
-extern char* label_buffer;
+// label_buffer (below) holds the row being built.
 // Writes the row held in label_buffer: each line with out_margin blanks in
 // front, then the blank lines that make the row label_length lines long.
 void label_row_out(uint16_t row_width, uint16_t to_screen);
@@ -62,11 +60,25 @@ enum : uint16_t {
     VOL_BY_DATE = 2,
     VOL_BY_NUMBER = 3,
 };
-// The order of the last run's choice; kept between runs.
-extern uint16_t vol_sort_option;
-// n_disks disk numbers in listing order while a listing runs (bit 15 marks
-// the first disk of a screen page); null otherwise.
-extern uint16_t* vol_order;
+
+// ---- State of the disk reports ----
+// With the values in force at start-up; reset_disk_reports_state frees
+// what a report left and puts them back.
+struct DiskReportsState {
+    // label_printable_length lines of row_width bytes (and 100 spare bytes);
+    // null outside a label run.
+    char* label_buffer = nullptr;
+    // The order of the last run's choice; kept between runs.
+    uint16_t vol_sort_option = VOL_BY_NAME;
+    // n_disks disk numbers in listing order while a listing runs (bit 15 marks
+    // the first disk of a screen page); null otherwise.
+    uint16_t* vol_order = nullptr;
+};
+extern DiskReportsState disk_reports_state;
+void reset_disk_reports_state();
+inline constexpr char*& label_buffer = disk_reports_state.label_buffer;
+inline constexpr uint16_t& vol_sort_option = disk_reports_state.vol_sort_option;
+inline constexpr uint16_t*& vol_order = disk_reports_state.vol_order;
 
 // "List Volumes" with *quick 0; with *quick 1 the screen, no questions,
 // in the order vol_sort_option holds.

@@ -16,6 +16,14 @@
 
 namespace listmakr {
 
+DiskReportsState disk_reports_state;
+
+void reset_disk_reports_state() {
+    std::free(label_buffer);
+    std::free(vol_order);
+    disk_reports_state = DiskReportsState{};
+}
+
 namespace {
 
 constexpr int16_t DISK_OPTIONS_ANSWER_MAX = 19;

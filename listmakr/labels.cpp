@@ -33,8 +33,6 @@
 
 namespace listmakr {
 
-char* label_buffer = nullptr;
-
 namespace {
 
 constexpr size_t LABEL_SPARE_BYTES = 100;

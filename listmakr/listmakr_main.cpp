@@ -19,23 +19,24 @@
 #include "console/startup.h"
 #include "dialogue/catalog_setup.h"
 #include "dialogue/config_menus.h"
+#include "disk_reports.h"
 #include "integrity.h"
+#include "output.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/terminal.h"
+#include "printer_def.h"
 #include "reports.h"
 
 namespace listmakr {
 
 using namespace krv;
 
-uint16_t system_version = 0;
-uint16_t today_year = 0;
-uint16_t today_month = 0;
-uint16_t today_day = 0;
-uint16_t integrity_done = 0;
+StartupState startup_state;
+
+void reset_startup_state() { startup_state = StartupState{}; }
 
 // The expected checksum, written into the executable by the build step
 // (listmakr/stamp). volatile: the value in the file is not the one the
@@ -151,8 +152,10 @@ enum : uint8_t {
     MAIN_Q_QUICK_QUIT,
 };
 static_assert(MAIN_Q_QUICK_QUIT + 1 == MAIN_MENU_RECORDS);
+// The item the main menu opens on.
+constexpr uint8_t MAIN_OPENING_RECORD = MAIN_MULTI_COLUMN_PRINTING;
 constinit menu_item main_menu[MAIN_MENU_RECORDS] = {
-    menu_title("Listmakr Main Menu", -9, 1, MAIN_MULTI_COLUMN_PRINTING, -36, 0, 36, 16),
+    menu_title("Listmakr Main Menu", -9, 1, MAIN_OPENING_RECORD, -36, 0, 36, 16),
     menu_label("Output options", -34, 3),
     menu_row({.label = "Multi-column printing", .hot_key = 'M', .kind = kind_action, .target = menu_call(do_list_files), .arg = menu_word(0), .col = -32, .row = 5, .up = MAIN_MULTI_COLUMN_PRINTING, .down = MAIN_LIST_FILES_NOT, .left = MAIN_MULTI_COLUMN_PRINTING, .right = MAIN_GET_DATABASE}),
     menu_row({.label = "List files not Backed up", .hot_key = 'B', .hl_start = 15, .kind = kind_action, .target = menu_call(do_list_files), .arg = menu_word(1), .col = -32, .row = 6, .up = MAIN_MULTI_COLUMN_PRINTING, .down = MAIN_DISK_COVERS, .left = MAIN_LIST_FILES_NOT, .right = MAIN_G_GET_DATABASE}),
@@ -175,6 +178,14 @@ constinit menu_item main_menu[MAIN_MENU_RECORDS] = {
 };
 // clang-format on
 static_assert(sizeof main_menu / sizeof main_menu[0] == MAIN_MENU_RECORDS);
+
+void reset_listmakr_state() {
+    reset_startup_state();
+    reset_printer_definition();
+    reset_output_state();
+    reset_disk_reports_state();
+    main_menu[0].current = MAIN_OPENING_RECORD;
+}
 
 void apply_parameters(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {

@@ -11,17 +11,35 @@ namespace listmakr {
 
 inline constexpr int MAIN_MENU_RECORDS = 20;
 
-// DOS major version * 100 + minor version. This platform reports 5.00,
-// so the integrity check reads the running executable.
-extern uint16_t system_version;
-// The date at start-up: year - 1900, month 1-12, day 1-31.
-extern uint16_t today_year;
-extern uint16_t today_month;
-extern uint16_t today_day;
-// The integrity check has run since the program started.
-extern uint16_t integrity_done;
+// What start-up finds out, with the values before it runs;
+// reset_startup_state puts them back.
+struct StartupState {
+    // DOS major version * 100 + minor version. This platform reports 5.00,
+    // so the integrity check reads the running executable.
+    uint16_t system_version = 0;
+    // The date at start-up: year - 1900, month 1-12, day 1-31.
+    uint16_t today_year = 0;
+    uint16_t today_month = 0;
+    uint16_t today_day = 0;
+    // The integrity check has run since the program started.
+    uint16_t integrity_done = 0;
+};
+extern StartupState startup_state;
+void reset_startup_state();
+inline constexpr uint16_t& system_version = startup_state.system_version;
+inline constexpr uint16_t& today_year = startup_state.today_year;
+inline constexpr uint16_t& today_month = startup_state.today_month;
+inline constexpr uint16_t& today_day = startup_state.today_day;
+inline constexpr uint16_t& integrity_done = startup_state.integrity_done;
 
+// The main menu; menu_run keeps the item last chosen in its record 0.
 extern krv::menu_item main_menu[MAIN_MENU_RECORDS];
+
+// The whole of LISTMAKR's own program-wide state back to what the program
+// starts with: the start-up values, the printer definition, the output
+// state, the listing engine, the disk reports and the main menu's
+// selection.
+void reset_listmakr_state();
 
 // Start-up, then the main menu for ever; the program ends through
 // quit_program, the start-up date question or the out-of-memory question

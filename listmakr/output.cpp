@@ -25,16 +25,9 @@
 
 namespace listmakr {
 
-char out_dest = 'S';
-uint16_t export_mode = 0;
-uint16_t print_headers = 1;
-char field_sep = ',';
-uint16_t quote_all = 0;
-uint16_t page_lines = 0;
-uint16_t out_margin = 0;
-uint16_t out_width = 80;
-uint16_t output_aborted = 0;
-uint16_t report_heading_lines = 2;
+OutputState output_state;
+
+void reset_output_state() { output_state = OutputState{}; }
 
 namespace {
 

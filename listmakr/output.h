@@ -18,20 +18,36 @@
 namespace listmakr {
 
 // ---- Output state, set by select_output ----
-extern char out_dest;           // 'P' printer, 'S' screen, 'D' disk file, 'E' export file
-extern uint16_t export_mode;    // 1 while the destination is an export file
-extern uint16_t print_headers;  // headings and printer control strings are written
-extern char field_sep;          // export field separator
-extern uint16_t quote_all;      // export: every string field in double quotes
-extern uint16_t page_lines;     // lines of text on one page
-extern uint16_t out_margin;     // blanks before each line
-extern uint16_t out_width;      // usable width of a line, margin excluded
-
-// Heading lines (without their blank lines) of the report about to call
-// select_output, so that it can refuse a page too short for them and one
-// entry; 0 skips that check. Reports that need other than 2 set it before
-// select_output and put it back to 2 afterwards.
-extern uint16_t report_heading_lines;
+// With the values in force at start-up; reset_output_state puts them back.
+struct OutputState {
+    char out_dest = 'S';         // 'P' printer, 'S' screen, 'D' disk file, 'E' export file
+    uint16_t export_mode = 0;    // 1 while the destination is an export file
+    uint16_t print_headers = 1;  // headings and printer control strings are written
+    char field_sep = ',';        // export field separator
+    uint16_t quote_all = 0;      // export: every string field in double quotes
+    uint16_t page_lines = 0;     // lines of text on one page
+    uint16_t out_margin = 0;     // blanks before each line
+    uint16_t out_width = 80;     // usable width of a line, margin excluded
+    // Heading lines (without their blank lines) of the report about to call
+    // select_output, so that it can refuse a page too short for them and one
+    // entry; 0 skips that check. Reports that need other than 2 set it before
+    // select_output and put it back to 2 afterwards.
+    uint16_t report_heading_lines = 2;
+    // Set by output_interrupted when the user chose to abort.
+    uint16_t output_aborted = 0;
+};
+extern OutputState output_state;
+void reset_output_state();
+inline constexpr char& out_dest = output_state.out_dest;
+inline constexpr uint16_t& export_mode = output_state.export_mode;
+inline constexpr uint16_t& print_headers = output_state.print_headers;
+inline constexpr char& field_sep = output_state.field_sep;
+inline constexpr uint16_t& quote_all = output_state.quote_all;
+inline constexpr uint16_t& page_lines = output_state.page_lines;
+inline constexpr uint16_t& out_margin = output_state.out_margin;
+inline constexpr uint16_t& out_width = output_state.out_width;
+inline constexpr uint16_t& report_heading_lines = output_state.report_heading_lines;
+inline constexpr uint16_t& output_aborted = output_state.output_aborted;
 
 // Lines an export file's one page holds.
 inline constexpr uint16_t EXPORT_PAGE_LINES = 63000;
@@ -93,8 +109,6 @@ uint16_t output_interrupted();
 // report that holds lines back and writes them when krv::output_keys_due()
 // says the keyboard is to be looked at, before it looks.
 uint16_t output_interrupted_now();
-// Set by output_interrupted when the user chose to abort.
-extern uint16_t output_aborted;
 
 // When close_output sends prn_deinit.
 enum : uint16_t { DEINIT_NEVER = 0, DEINIT_WITH_HEADERS = 1, DEINIT_ALWAYS = 2 };

@@ -20,35 +20,16 @@
 
 namespace listmakr {
 
-counted_string prn_list_init;
-counted_string prn_label_init;
-counted_string prn_cover_init;
-counted_string prn_deinit;
-uint8_t label_margin = 0;
-uint8_t label_columns = 0;
-uint8_t label_width = 0;
-uint8_t label_separation = 0;
-uint8_t label_length = 0;
-uint8_t label_printable_length = 0;
-uint8_t cover_margin = 0;
-uint8_t cover_width = 0;
-uint8_t cover_length = 0;
-counted_string cover_page_advance;
-counted_string box_side;
-counted_string box_top;
-counted_string box_upper_left;
-counted_string box_upper_right;
-counted_string box_lower_left;
-counted_string box_lower_right;
-
 namespace {
 char empty_text[1] = "";
 }  // namespace
 
-char* label_id = empty_text;
-uint16_t printer_def_loaded = 0;
-char printer_def_path[krv::NAME_BUF_SIZE];
-char printer_def_file[krv::NAME_BUF_SIZE];
+PrinterDefinition printer_definition = {.label_id = empty_text};
+
+void reset_printer_definition() {
+    if (label_id != empty_text) std::free(label_id);
+    printer_definition = PrinterDefinition{.label_id = empty_text};
+}
 
 namespace {
 

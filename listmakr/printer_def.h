@@ -26,37 +26,68 @@ inline constexpr int CTL_MAX = 50;
 using counted_string = uint8_t[CTL_MAX + 1];
 
 // ---- The printer definition record ----
-extern counted_string prn_list_init;   // start of a file listing or backup report
-extern counted_string prn_label_init;  // start of a label run
-extern counted_string prn_cover_init;  // start of a cover run
-extern counted_string prn_deinit;      // end of a report
-extern uint8_t label_margin;
-extern uint8_t label_columns;
-extern uint8_t label_width;
-extern uint8_t label_separation;
-extern uint8_t label_length;
-extern uint8_t label_printable_length;
-extern uint8_t cover_margin;
-extern uint8_t cover_width;
-extern uint8_t cover_length;
-// Empty: single sheets (the "Ready printer" pause before each cover); one
-// zero byte: nothing sent and no pause; else sent after every cover.
-extern counted_string cover_page_advance;
-extern counted_string box_side;
-extern counted_string box_top;
-extern counted_string box_upper_left;
-extern counted_string box_upper_right;
-extern counted_string box_lower_left;
-extern counted_string box_lower_right;
-// Printed on every label when not empty; never null (empty at start).
-extern char* label_id;
-
-// Set once a whole definition has been read; never cleared.
-extern uint16_t printer_def_loaded;
-// The definition file's name, offered again at the next prompt.
-extern char printer_def_path[krv::NAME_BUF_SIZE];
-// The file the definition in use was read from; empty before one was read.
-extern char printer_def_file[krv::NAME_BUF_SIZE];
+// Everything read from a definition and the names around it, with the
+// values in force at start-up; reset_printer_definition puts them back
+// (and frees a label id that was read).
+struct PrinterDefinition {
+    counted_string prn_list_init = {};   // start of a file listing or backup report
+    counted_string prn_label_init = {};  // start of a label run
+    counted_string prn_cover_init = {};  // start of a cover run
+    counted_string prn_deinit = {};      // end of a report
+    uint8_t label_margin = 0;
+    uint8_t label_columns = 0;
+    uint8_t label_width = 0;
+    uint8_t label_separation = 0;
+    uint8_t label_length = 0;
+    uint8_t label_printable_length = 0;
+    uint8_t cover_margin = 0;
+    uint8_t cover_width = 0;
+    uint8_t cover_length = 0;
+    // Empty: single sheets (the "Ready printer" pause before each cover); one
+    // zero byte: nothing sent and no pause; else sent after every cover.
+    counted_string cover_page_advance = {};
+    counted_string box_side = {};
+    counted_string box_top = {};
+    counted_string box_upper_left = {};
+    counted_string box_upper_right = {};
+    counted_string box_lower_left = {};
+    counted_string box_lower_right = {};
+    // Printed on every label when not empty; never null (the definition
+    // starts it at an empty text of its own).
+    char* label_id = nullptr;
+    // Set once a whole definition has been read; never cleared.
+    uint16_t printer_def_loaded = 0;
+    // The definition file's name, offered again at the next prompt.
+    char printer_def_path[krv::NAME_BUF_SIZE] = {};
+    // The file the definition in use was read from; empty before one was read.
+    char printer_def_file[krv::NAME_BUF_SIZE] = {};
+};
+extern PrinterDefinition printer_definition;
+void reset_printer_definition();
+inline constexpr counted_string& prn_list_init = printer_definition.prn_list_init;
+inline constexpr counted_string& prn_label_init = printer_definition.prn_label_init;
+inline constexpr counted_string& prn_cover_init = printer_definition.prn_cover_init;
+inline constexpr counted_string& prn_deinit = printer_definition.prn_deinit;
+inline constexpr uint8_t& label_margin = printer_definition.label_margin;
+inline constexpr uint8_t& label_columns = printer_definition.label_columns;
+inline constexpr uint8_t& label_width = printer_definition.label_width;
+inline constexpr uint8_t& label_separation = printer_definition.label_separation;
+inline constexpr uint8_t& label_length = printer_definition.label_length;
+inline constexpr uint8_t& label_printable_length = printer_definition.label_printable_length;
+inline constexpr uint8_t& cover_margin = printer_definition.cover_margin;
+inline constexpr uint8_t& cover_width = printer_definition.cover_width;
+inline constexpr uint8_t& cover_length = printer_definition.cover_length;
+inline constexpr counted_string& cover_page_advance = printer_definition.cover_page_advance;
+inline constexpr counted_string& box_side = printer_definition.box_side;
+inline constexpr counted_string& box_top = printer_definition.box_top;
+inline constexpr counted_string& box_upper_left = printer_definition.box_upper_left;
+inline constexpr counted_string& box_upper_right = printer_definition.box_upper_right;
+inline constexpr counted_string& box_lower_left = printer_definition.box_lower_left;
+inline constexpr counted_string& box_lower_right = printer_definition.box_lower_right;
+inline constexpr char*& label_id = printer_definition.label_id;
+inline constexpr uint16_t& printer_def_loaded = printer_definition.printer_def_loaded;
+inline constexpr char (&printer_def_path)[krv::NAME_BUF_SIZE] = printer_definition.printer_def_path;
+inline constexpr char (&printer_def_file)[krv::NAME_BUF_SIZE] = printer_definition.printer_def_file;
 
 // *ask 0: return 0 at once when a definition is loaded; otherwise (and
 // always when *ask is non-zero) ask for the file name and read it.

@@ -27,9 +27,6 @@
 
 namespace listmakr {
 
-uint16_t vol_sort_option = VOL_BY_NAME;
-uint16_t* vol_order = nullptr;
-
 namespace {
 
 constexpr uint16_t NO_VOLUME_ENTRY = 0xFFFF;

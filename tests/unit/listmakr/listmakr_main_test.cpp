@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         test::direct_screen();
         cfg_integrity_check = 0;
-        integrity_done = 0;
+        reset_listmakr_state();
         load_without_prompt = 0;
         set_file_name(&cfg_name, "C:\\CAT\\KORVINAL.CNF");
         set_file_name(&db_name, "C:\\CAT\\KORVINAL.DIR");

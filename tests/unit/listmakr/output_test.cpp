@@ -12,8 +12,8 @@
 #include "config/config_record.h"
 #include "console/dates.h"
 #include "console/keys.h"
+#include "listmakr_main.h"
 #include "platform/testing.h"
-#include "printer_def.h"
 #include "unit/console/editor_setup.h"
 
 namespace listmakr {
@@ -37,7 +37,7 @@ protected:
         cfg_date_style = 0;
         set_date_order();
         set_file_name(&db_name, "C:\\CAT\\my.dir");
-        prn_deinit[0] = 0;
+        reset_listmakr_state();
     }
     void TearDown() override {
         release_output();

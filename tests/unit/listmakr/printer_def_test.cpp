@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/config_record.h"
+#include "listmakr_main.h"
 #include "platform/testing.h"
 #include "support/console_state.h"
 
@@ -43,7 +44,7 @@ protected:
     void SetUp() override {
         krv::test::reset_console(0);
         krv::cfg_strip_high_bit = 0;
-        printer_def_loaded = 0;
+        reset_listmakr_state();
     }
 
     // Reads text as a definition file; the result of read_printer_def.
