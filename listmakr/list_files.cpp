@@ -29,26 +29,12 @@
 
 namespace listmakr {
 
-uint16_t ncols_answer = 2;
-uint16_t ncols = 2;
-uint16_t col_width = 0;
-uint16_t total_width = 0;
-char* page_buffer = nullptr;
-size_t page_buffer_size = 0;
-uint16_t header_lines = 0;
-uint16_t page_number = 1;
-uint16_t previous_entry = krv::NO_FILE;
-uint16_t fixed_width = 12;
-uint16_t group_blank_lines = 0;
-uint16_t listing_aborted = 0;
-uint16_t print_volume = 0;
-uint16_t group_key_index = 0;
-uint16_t column_index = 0;
-uint16_t lines_used = 0;
-uint16_t time_hours = 0;
-uint16_t time_minutes = 0;
-uint16_t time_seconds = 0;
-NoteTarget note_target = {nullptr, 0, 0, 0, 4};
+ListingState listing_state;
+
+void reset_listing_state() {
+    std::free(page_buffer);
+    listing_state = ListingState{};
+}
 
 namespace {
 

@@ -20,6 +20,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "catalog/compare_files.h"
+
 namespace listmakr {
 
 enum : uint16_t {
@@ -60,23 +62,66 @@ struct ListingKind {
 extern const ListingKind multi_column_kind;
 extern const ListingKind backup_listing_kind;
 
+// The text an entry is built in and the line of it being built;
+// append_note adds to it. The volume listing points it at its own buffer
+// with indent 4 + out_margin; the listing uses 4 (the margin is written
+// before every page line).
+struct NoteTarget {
+    char* text;         // zero-terminated
+    size_t capacity;    // bytes of text
+    size_t length;      // strlen(text)
+    size_t line_start;  // where the line being built begins
+    uint16_t indent;    // blanks a new line begins with (counted as 4)
+};
+
 // ---- Engine state (one run of list_files, but ncols_answer) ----
-extern uint16_t ncols_answer;  // the column count offered; starts at 2, kept between runs
-extern uint16_t ncols;         // columns in use; lowered for the last page
-extern uint16_t col_width;     // (out_width + 2) / ncols - 2
-extern uint16_t total_width;   // (col_width + 2) * ncols - 2
-extern char* page_buffer;
-extern size_t page_buffer_size;
-extern uint16_t header_lines;    // lines the headings of the current page took
-extern uint16_t page_number;     // the next page's number, from 1
-extern uint16_t previous_entry;  // the entry placed last, NO_FILE for none
-extern uint16_t fixed_width;     // width of the fixed fields of a first line
-extern uint16_t group_blank_lines;
-extern uint16_t listing_aborted;  // Yes to "Abort printing (Y/N)? "
-extern uint16_t print_volume;     // the volume column is printed
-extern uint16_t group_key_index;  // the entry of sort_keys whose changes form groups
-extern uint16_t column_index;     // the column being filled
-extern uint16_t lines_used;       // lines the column holds
+// With the values in force at start-up; reset_listing_state frees the page
+// buffer and puts them back.
+struct ListingState {
+    uint16_t ncols_answer = 2;  // the column count offered; starts at 2, kept between runs
+    uint16_t ncols = 2;         // columns in use; lowered for the last page
+    uint16_t col_width = 0;     // (out_width + 2) / ncols - 2
+    uint16_t total_width = 0;   // (col_width + 2) * ncols - 2
+    char* page_buffer = nullptr;
+    size_t page_buffer_size = 0;
+    uint16_t header_lines = 0;               // lines the headings of the current page took
+    uint16_t page_number = 1;                // the next page's number, from 1
+    uint16_t previous_entry = krv::NO_FILE;  // the entry placed last, NO_FILE for none
+    uint16_t fixed_width = 12;               // width of the fixed fields of a first line
+    uint16_t group_blank_lines = 0;
+    uint16_t listing_aborted = 0;  // Yes to "Abort printing (Y/N)? "
+    uint16_t print_volume = 0;     // the volume column is printed
+    uint16_t group_key_index = 0;  // the entry of sort_keys whose changes form groups
+    uint16_t column_index = 0;     // the column being filled
+    uint16_t lines_used = 0;       // lines the column holds
+    NoteTarget note_target = {nullptr, 0, 0, 0, 4};
+    // The time words unpack_file_date sets.
+    uint16_t time_hours = 0;
+    uint16_t time_minutes = 0;
+    uint16_t time_seconds = 0;
+};
+extern ListingState listing_state;
+void reset_listing_state();
+inline constexpr uint16_t& ncols_answer = listing_state.ncols_answer;
+inline constexpr uint16_t& ncols = listing_state.ncols;
+inline constexpr uint16_t& col_width = listing_state.col_width;
+inline constexpr uint16_t& total_width = listing_state.total_width;
+inline constexpr char*& page_buffer = listing_state.page_buffer;
+inline constexpr size_t& page_buffer_size = listing_state.page_buffer_size;
+inline constexpr uint16_t& header_lines = listing_state.header_lines;
+inline constexpr uint16_t& page_number = listing_state.page_number;
+inline constexpr uint16_t& previous_entry = listing_state.previous_entry;
+inline constexpr uint16_t& fixed_width = listing_state.fixed_width;
+inline constexpr uint16_t& group_blank_lines = listing_state.group_blank_lines;
+inline constexpr uint16_t& listing_aborted = listing_state.listing_aborted;
+inline constexpr uint16_t& print_volume = listing_state.print_volume;
+inline constexpr uint16_t& group_key_index = listing_state.group_key_index;
+inline constexpr uint16_t& column_index = listing_state.column_index;
+inline constexpr uint16_t& lines_used = listing_state.lines_used;
+inline constexpr NoteTarget& note_target = listing_state.note_target;
+inline constexpr uint16_t& time_hours = listing_state.time_hours;
+inline constexpr uint16_t& time_minutes = listing_state.time_minutes;
+inline constexpr uint16_t& time_seconds = listing_state.time_seconds;
 
 // The narrowest column a listing accepts.
 inline constexpr uint16_t MIN_COLUMN_WIDTH = 12;
@@ -105,19 +150,6 @@ void print_page(const ListingKind& kind, uint16_t to_screen);
 // per disk). Returns listing_aborted.
 uint16_t finish_page_early(const ListingKind& kind, uint16_t to_screen);
 
-// The text an entry is built in and the line of it being built;
-// append_note adds to it. The volume listing points it at its own buffer
-// with indent 4 + out_margin; the listing uses 4 (the margin is written
-// before every page line).
-struct NoteTarget {
-    char* text;         // zero-terminated
-    size_t capacity;    // bytes of text
-    size_t length;      // strlen(text)
-    size_t line_start;  // where the line being built begins
-    uint16_t indent;    // blanks a new line begins with (counted as 4)
-};
-extern NoteTarget note_target;
-
 // Adds one comment or category to the entry being built; returns the line
 // breaks it added. Wraps at out_width.
 uint16_t append_note(const char* text, uint16_t delimiter, uint16_t enabled, uint16_t same_line,
@@ -129,8 +161,5 @@ void format_name(char* out, size_t size, const char* name, const char* extension
 // Sets the date words (krv::date_month, date_day, date_year, the year
 // modulo 100) and the time words from a file entry.
 void unpack_file_date(uint16_t file);
-extern uint16_t time_hours;
-extern uint16_t time_minutes;
-extern uint16_t time_seconds;
 
 }  // namespace listmakr
