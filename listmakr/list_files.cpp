@@ -29,11 +29,11 @@
 
 namespace listmakr {
 
-ListingState listing_state;
+ListingEngineState listing_engine_state;
 
-void reset_listing_state() {
+void reset_listing_engine_state() {
     std::free(page_buffer);
-    listing_state = ListingState{};
+    listing_engine_state = ListingEngineState{};
 }
 
 namespace {

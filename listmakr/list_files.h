@@ -75,9 +75,9 @@ struct NoteTarget {
 };
 
 // ---- Engine state (one run of list_files, but ncols_answer) ----
-// With the values in force at start-up; reset_listing_state frees the page
+// With the values in force at start-up; reset_listing_engine_state frees the page
 // buffer and puts them back.
-struct ListingState {
+struct ListingEngineState {
     uint16_t ncols_answer = 2;  // the column count offered; starts at 2, kept between runs
     uint16_t ncols = 2;         // columns in use; lowered for the last page
     uint16_t col_width = 0;     // (out_width + 2) / ncols - 2
@@ -100,28 +100,28 @@ struct ListingState {
     uint16_t time_minutes = 0;
     uint16_t time_seconds = 0;
 };
-extern ListingState listing_state;
-void reset_listing_state();
-inline constexpr uint16_t& ncols_answer = listing_state.ncols_answer;
-inline constexpr uint16_t& ncols = listing_state.ncols;
-inline constexpr uint16_t& col_width = listing_state.col_width;
-inline constexpr uint16_t& total_width = listing_state.total_width;
-inline constexpr char*& page_buffer = listing_state.page_buffer;
-inline constexpr size_t& page_buffer_size = listing_state.page_buffer_size;
-inline constexpr uint16_t& header_lines = listing_state.header_lines;
-inline constexpr uint16_t& page_number = listing_state.page_number;
-inline constexpr uint16_t& previous_entry = listing_state.previous_entry;
-inline constexpr uint16_t& fixed_width = listing_state.fixed_width;
-inline constexpr uint16_t& group_blank_lines = listing_state.group_blank_lines;
-inline constexpr uint16_t& listing_aborted = listing_state.listing_aborted;
-inline constexpr uint16_t& print_volume = listing_state.print_volume;
-inline constexpr uint16_t& group_key_index = listing_state.group_key_index;
-inline constexpr uint16_t& column_index = listing_state.column_index;
-inline constexpr uint16_t& lines_used = listing_state.lines_used;
-inline constexpr NoteTarget& note_target = listing_state.note_target;
-inline constexpr uint16_t& time_hours = listing_state.time_hours;
-inline constexpr uint16_t& time_minutes = listing_state.time_minutes;
-inline constexpr uint16_t& time_seconds = listing_state.time_seconds;
+extern ListingEngineState listing_engine_state;
+void reset_listing_engine_state();
+inline constexpr uint16_t& ncols_answer = listing_engine_state.ncols_answer;
+inline constexpr uint16_t& ncols = listing_engine_state.ncols;
+inline constexpr uint16_t& col_width = listing_engine_state.col_width;
+inline constexpr uint16_t& total_width = listing_engine_state.total_width;
+inline constexpr char*& page_buffer = listing_engine_state.page_buffer;
+inline constexpr size_t& page_buffer_size = listing_engine_state.page_buffer_size;
+inline constexpr uint16_t& header_lines = listing_engine_state.header_lines;
+inline constexpr uint16_t& page_number = listing_engine_state.page_number;
+inline constexpr uint16_t& previous_entry = listing_engine_state.previous_entry;
+inline constexpr uint16_t& fixed_width = listing_engine_state.fixed_width;
+inline constexpr uint16_t& group_blank_lines = listing_engine_state.group_blank_lines;
+inline constexpr uint16_t& listing_aborted = listing_engine_state.listing_aborted;
+inline constexpr uint16_t& print_volume = listing_engine_state.print_volume;
+inline constexpr uint16_t& group_key_index = listing_engine_state.group_key_index;
+inline constexpr uint16_t& column_index = listing_engine_state.column_index;
+inline constexpr uint16_t& lines_used = listing_engine_state.lines_used;
+inline constexpr NoteTarget& note_target = listing_engine_state.note_target;
+inline constexpr uint16_t& time_hours = listing_engine_state.time_hours;
+inline constexpr uint16_t& time_minutes = listing_engine_state.time_minutes;
+inline constexpr uint16_t& time_seconds = listing_engine_state.time_seconds;
 
 // The narrowest column a listing accepts.
 inline constexpr uint16_t MIN_COLUMN_WIDTH = 12;

@@ -183,7 +183,7 @@ void reset_listmakr_state() {
     reset_startup_state();
     reset_printer_definition();
     reset_output_state();
-    reset_listing_state();
+    reset_listing_engine_state();
     reset_disk_reports_state();
     main_menu[0].current = MAIN_OPENING_RECORD;
 }
