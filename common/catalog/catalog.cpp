@@ -36,21 +36,7 @@
 
 namespace krv {
 
-DiskEntry* disk_table = nullptr;
-FileEntry* file_table = nullptr;
-char** subdir_names = nullptr;
-uint16_t* subdir_disks = nullptr;
-uint16_t* sel_index = nullptr;
-uint16_t n_disks = 0;
-uint16_t n_subdirs = 0;
-uint16_t n_files = 0;
-uint16_t cap_disks = 0;
-uint16_t cap_subdirs = 0;
-uint16_t cap_files = 0;
-uint16_t unsaved_changes = 0;
-plat::FileStamp loaded_stamp;
-uint16_t have_subset = 0;
-char catalog_file[CATALOG_FILE_SIZE] = "";
+CatalogState catalog_state;
 
 namespace {
 
@@ -59,9 +45,8 @@ constexpr const char* OUT_OF_MEMORY_LOAD =
 spec_node** registered_lists[8];
 int registered_count = 0;
 
-// The blocks a load reads the file into; every text of a loaded catalog
-// lives there until the next release.
-TextStore catalog_texts;
+constexpr TextStore& catalog_texts = catalog_state.texts;
+constexpr size_t& file_table_bytes = catalog_state.tables.file_table_bytes;
 
 char* copy_text(const char* s, size_t n) {
     char* p = static_cast<char*>(malloc(n + 1));
@@ -71,9 +56,6 @@ char* copy_text(const char* s, size_t n) {
     }
     return p;
 }
-
-// The size file_table was allocated with.
-size_t file_table_bytes = 0;
 
 // A zero-filled block of count elements, or null.
 void* table_block(uint32_t count, size_t size) { return calloc(count ? count : 1, size); }
@@ -89,6 +71,7 @@ void free_tables(bool quiet) {
     free(subdir_names);
     free(subdir_disks);
     plat::large_block_free(file_table, file_table_bytes);
+    file_table_bytes = 0;
     free(disk_table);
     sel_index = nullptr;
     subdir_names = nullptr;
@@ -97,6 +80,15 @@ void free_tables(bool quiet) {
     disk_table = nullptr;
     cap_files = cap_subdirs = cap_disks = 0;
     n_files = n_subdirs = n_disks = 0;
+}
+
+void reset_catalog_state() {
+    free_tables(true);
+    catalog_texts.release();
+    unsaved_changes = 0;
+    have_subset = 0;
+    catalog_file[0] = 0;
+    loaded_stamp = {};
 }
 
 int allocate_tables() {

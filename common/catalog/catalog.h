@@ -27,44 +27,83 @@
 // every archive index below n_files (a file that breaks one is a read
 // error), so code walking the tables may index them without checking.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 #include "catalog/db_format.h"
+#include "catalog/text_store.h"
 #include "platform/safe_write.h"
 
 namespace krv {
 
 struct spec_node;
 
-// ---- Tables (all zero-filled when allocated) ----
-extern DiskEntry* disk_table;   // cap_disks entries
-extern FileEntry* file_table;   // cap_files entries
-extern char** subdir_names;     // cap_subdirs path texts
-extern uint16_t* subdir_disks;  // cap_subdirs disk indexes
-extern uint16_t* sel_index;     // max(cap_files, cap_disks) entry numbers
+// ---- State ----
+// The catalog in memory, one object: its tables (all zero-filled when
+// allocated), counts and capacities, the state beside them and the text
+// store that holds the loaded texts. reset_catalog_state releases
+// whatever the catalog holds (as free_tables does) and puts back what a
+// program starts with: no tables, every count and capacity 0, nothing
+// unsaved, no file; the tables it finds must be the catalog's own. Each
+// value keeps its own name, a reference into the object.
+// The room of catalog_file, its zero included.
+inline constexpr unsigned CATALOG_FILE_SIZE = 256;
+struct CatalogTables {
+    DiskEntry* disk_table = nullptr;   // cap_disks entries
+    FileEntry* file_table = nullptr;   // cap_files entries
+    char** subdir_names = nullptr;     // cap_subdirs path texts
+    uint16_t* subdir_disks = nullptr;  // cap_subdirs disk indexes
+    uint16_t* sel_index = nullptr;     // max(cap_files, cap_disks) entry numbers
+    uint16_t n_disks = 0;
+    uint16_t n_subdirs = 0;
+    uint16_t n_files = 0;
+    uint16_t cap_disks = 0;
+    uint16_t cap_subdirs = 0;
+    uint16_t cap_files = 0;       // 0: no tables exist
+    size_t file_table_bytes = 0;  // the size file_table was allocated with
+};
+struct CatalogState {
+    CatalogTables tables;
+    uint16_t unsaved_changes = 0;  // the catalog differs from its file
+    uint16_t have_subset = 0;      // a file subset exists (selection)
+    // The file the catalog in memory was read from, as db_name named it
+    // then; empty while the catalog is the empty one. Reports never write
+    // over it.
+    char catalog_file[CATALOG_FILE_SIZE] = "";
+    // The file the catalog was last read from, as it was then: a save does
+    // not replace another version of it (a change another program made
+    // meanwhile).
+    plat::FileStamp loaded_stamp;
+    // The blocks a load reads the file's texts into; every text of a
+    // loaded catalog lives there until the next release.
+    TextStore texts;
+};
+extern CatalogState catalog_state;
+void reset_catalog_state();
+
+// ---- Tables ----
+inline constexpr DiskEntry*& disk_table = catalog_state.tables.disk_table;
+inline constexpr FileEntry*& file_table = catalog_state.tables.file_table;
+inline constexpr char**& subdir_names = catalog_state.tables.subdir_names;
+inline constexpr uint16_t*& subdir_disks = catalog_state.tables.subdir_disks;
+inline constexpr uint16_t*& sel_index = catalog_state.tables.sel_index;
 
 // ---- Counts and capacities ----
-extern uint16_t n_disks;
-extern uint16_t n_subdirs;
-extern uint16_t n_files;
-extern uint16_t cap_disks;
-extern uint16_t cap_subdirs;
-extern uint16_t cap_files;  // 0: no tables exist
+inline constexpr uint16_t& n_disks = catalog_state.tables.n_disks;
+inline constexpr uint16_t& n_subdirs = catalog_state.tables.n_subdirs;
+inline constexpr uint16_t& n_files = catalog_state.tables.n_files;
+inline constexpr uint16_t& cap_disks = catalog_state.tables.cap_disks;
+inline constexpr uint16_t& cap_subdirs = catalog_state.tables.cap_subdirs;
+inline constexpr uint16_t& cap_files = catalog_state.tables.cap_files;
 // Entries sel_index has room for.
 uint32_t sel_index_capacity();
 
-// ---- State ----
-extern uint16_t unsaved_changes;  // the catalog differs from its file
-extern uint16_t have_subset;      // a file subset exists (selection)
-// The file the catalog in memory was read from, as db_name named it then
-// (CATALOG_FILE_SIZE bytes); empty while the catalog is the empty one.
-// Reports never write over it.
-inline constexpr unsigned CATALOG_FILE_SIZE = 256;
-extern char catalog_file[CATALOG_FILE_SIZE];
-// The file the catalog was last read from, as it was then: a save does not
-// replace another version of it (a change another program made meanwhile).
-extern plat::FileStamp loaded_stamp;
+// ---- The rest ----
+inline constexpr uint16_t& unsaved_changes = catalog_state.unsaved_changes;
+inline constexpr uint16_t& have_subset = catalog_state.have_subset;
+inline constexpr char (&catalog_file)[CATALOG_FILE_SIZE] = catalog_state.catalog_file;
+inline constexpr plat::FileStamp& loaded_stamp = catalog_state.loaded_stamp;
 
 // Free far-heap bytes at or below which the smaller default maxima apply.
 inline constexpr uint32_t SMALL_MEMORY_LIMIT = 119000;

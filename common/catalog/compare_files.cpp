@@ -25,9 +25,9 @@ const char* const sort_key_names[SORT_KEY_COUNT] = {
     "not offered",
 };
 
-sort_key sort_keys[SORT_KEYS_MAX];
-uint16_t sort_key_count = 0;
-uint16_t backup_disk = 0;
+constinit SortState sort_state;
+
+void reset_sort_state() { sort_state = SortState{}; }
 
 namespace {
 

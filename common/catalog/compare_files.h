@@ -46,14 +46,24 @@ struct sort_key {
     int16_t direction;  // +1 ascending, -1 descending
 };
 
-// The table in force and its count. Kept from one report to the next; a
-// report may fill it directly, and the listings lower the count to the
-// keys that form groups.
-extern sort_key sort_keys[SORT_KEYS_MAX];
-extern uint16_t sort_key_count;
-
-// The disk the files-not-backed-up report checks (key 12).
-extern uint16_t backup_disk;
+// ---- State ----
+// The keys compare_files sorts by, one object; reset_sort_state puts back
+// what a program starts with (no keys). Each value keeps its own name, a
+// reference into the object.
+struct SortState {
+    // The table in force and its count. Kept from one report to the next;
+    // a report may fill it directly, and the listings lower the count to
+    // the keys that form groups.
+    sort_key sort_keys[SORT_KEYS_MAX] = {};
+    uint16_t sort_key_count = 0;
+    // The disk the files-not-backed-up report checks (key 12).
+    uint16_t backup_disk = 0;
+};
+extern SortState sort_state;
+void reset_sort_state();
+inline constexpr sort_key (&sort_keys)[SORT_KEYS_MAX] = sort_state.sort_keys;
+inline constexpr uint16_t& sort_key_count = sort_state.sort_key_count;
+inline constexpr uint16_t& backup_disk = sort_state.backup_disk;
 
 // The no-file value of group_changed's previous entry.
 inline constexpr uint16_t NO_FILE = 0xFFFF;

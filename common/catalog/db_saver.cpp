@@ -28,7 +28,9 @@
 
 namespace krv {
 
-std::string saved_instead;
+SaverState saver_state;
+
+void reset_saver_state() { saver_state = SaverState{}; }
 
 namespace {
 

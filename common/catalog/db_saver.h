@@ -22,10 +22,20 @@ inline constexpr int SAVE_DECLINED = 2;  // the user cancelled or declined to ov
 // unsaved_changes is clear; otherwise it is kept.
 int save_database();
 
-// After a save that found the file changed by another program since it
-// was read (SAVE_FAILED; the file is left as the other program wrote it):
-// the host name the catalog was saved under instead. Empty otherwise.
-extern std::string saved_instead;
+// ---- State ----
+// What the last save left to tell, one object; reset_saver_state puts back
+// what a program starts with. Each value keeps its own name, a reference
+// into the object.
+struct SaverState {
+    // After a save that found the file changed by another program since it
+    // was read (SAVE_FAILED; the file is left as the other program wrote
+    // it): the host name the catalog was saved under instead. Empty
+    // otherwise.
+    std::string saved_instead;
+};
+extern SaverState saver_state;
+void reset_saver_state();
+inline constexpr std::string& saved_instead = saver_state.saved_instead;
 
 // The save itself, without the name prompt: used by save_database after
 // the prompt, and by callers that already hold the name in db_name.

@@ -17,6 +17,7 @@
 #include "config/config_file.h"
 #include "config/config_record.h"
 #include "platform/testing.h"
+#include "support/catalog_state.h"
 #include "support/console_state.h"
 
 namespace krv {
@@ -31,7 +32,7 @@ protected:
         dir_ = fs::temp_directory_path() / ("krvc" + std::to_string(std::random_device{}()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        unsaved_changes = 0;
+        test::reset_catalog();
         load_without_prompt = 0;
         size_tables(50, 20, 10);
     }
@@ -117,6 +118,42 @@ TEST_F(Catalog, LoadsEveryFieldAndText) {
     EXPECT_EQ(file_table[3].dir, 2);
     EXPECT_STREQ(file_table[3].category, "docs");
     EXPECT_EQ(file_disk(file_table[4]), 1);
+}
+
+// A reset releases the catalog held, texts of either kind with it (the
+// sanitizer build reports a leak or a second release), and leaves what a
+// program starts with; a second reset finds nothing to release.
+TEST_F(Catalog, ResetReleasesTheCatalogAndLeavesTheStartState) {
+    load(build("cat.dir", kSample));
+    ASSERT_EQ(n_files, 5);
+    ASSERT_EQ(set_catalog_text(&file_table[1].comment, "own block"), 0);
+    put_catalog_text(&file_table[2].category, keep_catalog_text("kept"));
+    unsaved_changes = 1;
+    have_subset = 1;
+    ASSERT_TRUE(loaded_stamp.exists);
+    ASSERT_NE(catalog_file[0], 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        reset_catalog_state();
+        EXPECT_EQ(disk_table, nullptr);
+        EXPECT_EQ(file_table, nullptr);
+        EXPECT_EQ(subdir_names, nullptr);
+        EXPECT_EQ(subdir_disks, nullptr);
+        EXPECT_EQ(sel_index, nullptr);
+        EXPECT_EQ(n_disks + n_subdirs + n_files, 0);
+        EXPECT_EQ(cap_disks + cap_subdirs + cap_files, 0);
+        EXPECT_EQ(catalog_state.tables.file_table_bytes, 0u);
+        EXPECT_EQ(catalog_state.texts.block_count(), 0u);
+        EXPECT_EQ(unsaved_changes, 0);
+        EXPECT_EQ(have_subset, 0);
+        EXPECT_STREQ(catalog_file, "");
+        EXPECT_FALSE(loaded_stamp.exists);
+        EXPECT_EQ(loaded_stamp.path, "");
+    }
+    // Tables sized again load as before.
+    size_tables(50, 20, 10);
+    load(build("again.dir", kSample));
+    EXPECT_EQ(n_files, 5);
+    EXPECT_STREQ(file_table[0].comment, "volume note");
 }
 
 TEST_F(Catalog, TextsAreReplacedAndDroppedWhereverTheyLive) {

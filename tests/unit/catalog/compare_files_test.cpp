@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "support/catalog_state.h"
 
 namespace krv {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 class CompareFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = {file_table, disk_table, subdir_names};
+        reset_sort_state();
         disks_.resize(4);
         std::strcpy(disks_[0].label, "DISK10     ");
         std::strcpy(disks_[1].label, "DISK2      ");
@@ -30,11 +31,6 @@ protected:
                     const_cast<char*>("\\BIN")};
         disk_table = disks_.data();
         subdir_names = subdirs_.data();
-    }
-    void TearDown() override {
-        file_table = saved_.files;
-        disk_table = saved_.disks;
-        subdir_names = saved_.subdirs;
     }
 
     uint16_t add(const char* name, const char* ext, uint16_t disk = 0, uint16_t dir = 0) {
@@ -72,11 +68,7 @@ protected:
         return names;
     }
 
-    struct Saved {
-        FileEntry* files;
-        DiskEntry* disks;
-        char** subdirs;
-    } saved_{};
+    test::LentTables lent_;
     std::vector<FileEntry> files_;
     std::vector<DiskEntry> disks_;
     std::vector<char*> subdirs_;
@@ -198,6 +190,21 @@ TEST_F(CompareFiles, BackupDiskFirstThenTheOtherKeys) {
     EXPECT_EQ(cmp(off2, off), -1);  // both elsewhere: newest first
     keys({-12});
     EXPECT_EQ(cmp(on, off), -1);  // direction plays no part
+}
+
+// A reset leaves no keys in force and no disk checked: every file equal.
+TEST_F(CompareFiles, ResetLeavesNoKeys) {
+    const uint16_t on = add("B", "", 2);
+    const uint16_t off = add("A", "", 0);
+    backup_disk = 2;
+    keys({12, 1});
+    ASSERT_EQ(cmp(on, off), -1);
+    reset_sort_state();
+    EXPECT_EQ(sort_key_count, 0);
+    EXPECT_EQ(backup_disk, 0);
+    EXPECT_EQ(sort_keys[0].key, SORT_NONE);
+    EXPECT_EQ(cmp(on, off), 0);
+    EXPECT_EQ(group_changed(on, off), 0);
 }
 
 TEST_F(CompareFiles, LabelsCompareAsHeld) {

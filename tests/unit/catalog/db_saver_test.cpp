@@ -17,6 +17,7 @@
 #include "config/config_record.h"
 #include "dialogue/catalog_setup.h"
 #include "platform/testing.h"
+#include "support/catalog_state.h"
 #include "support/console_state.h"
 
 namespace krv {
@@ -47,6 +48,7 @@ protected:
         test::reset_console(METHOD_DOS);
         dir_ = fs::temp_directory_path() / ("krvs" + std::to_string(std::random_device{}()));
         fs::create_directories(dir_);
+        test::reset_catalog();
         cfg_create_bak = 1;
         release_catalog_text();
         cfg_max_files = 50;
@@ -55,7 +57,6 @@ protected:
         const uint16_t op = SETUP_REALLOC;
         catalog_setup(&op);
         make_empty_catalog();
-        unsaved_changes = 0;
     }
     void TearDown() override {
         plat::testing::set_write_budget(-1);
@@ -227,6 +228,19 @@ TEST_F(Saver, NamesThatAreNotRegularFilesAreRefusedBeforeAnythingMoves) {
     EXPECT_NE(out().find(shown(path("CAT.BAK")) + " is not a regular file, new file not saved"),
               std::string::npos);
     EXPECT_EQ(slurp(path("CAT.DIR")), "current");
+}
+
+// A save that finds its file changed by another program keeps the name it
+// saved under instead until the next save, or a reset.
+TEST_F(Saver, ResetForgetsTheNameSavedUnderInstead) {
+    load("disk A\n  file X.Y 1 1990-01-01 00:00:00\n", "cat.dir");
+    std::ofstream(path("cat.dir"), std::ios::binary | std::ios::app) << "another program";
+    unsaved_changes = 1;
+    save(path("cat.dir"), " ");
+    ASSERT_NE(out().find("was changed by another program since it was read"), std::string::npos);
+    ASSERT_FALSE(saved_instead.empty());
+    reset_saver_state();
+    EXPECT_TRUE(saved_instead.empty());
 }
 
 TEST_F(Saver, EmptyCatalogIsNotSaved) {

@@ -17,6 +17,7 @@
 #include "console/dates.h"
 #include "console/line_editor.h"
 #include "platform/testing.h"
+#include "support/catalog_state.h"
 #include "unit/console/editor_setup.h"
 
 namespace listmakr {
@@ -107,9 +108,6 @@ TEST(AppendLimited, PadsBelowTheLimit) {
 class FileRejected : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_files_ = krv::file_table;
-        saved_disks_ = krv::disk_table;
-        saved_subdirs_ = krv::subdir_names;
         saved_exceptions_ = krv::cfg_exception_list;
         krv::cfg_exception_list = nullptr;
         disks_.resize(2);
@@ -139,9 +137,6 @@ protected:
         release_patterns();
         krv::spec_list_free(&krv::cfg_exception_list);
         krv::cfg_exception_list = saved_exceptions_;
-        krv::file_table = saved_files_;
-        krv::disk_table = saved_disks_;
-        krv::subdir_names = saved_subdirs_;
     }
     void add(const char* name, const char* ext, uint16_t disk, uint16_t dir) {
         krv::FileEntry f{};
@@ -168,9 +163,7 @@ protected:
     std::vector<krv::FileEntry> files_;
     std::vector<krv::DiskEntry> disks_;
     std::vector<char*> subdirs_;
-    krv::FileEntry* saved_files_ = nullptr;
-    krv::DiskEntry* saved_disks_ = nullptr;
-    char** saved_subdirs_ = nullptr;
+    krv::test::LentTables lent_;
     krv::spec_node* saved_exceptions_ = nullptr;
 };
 

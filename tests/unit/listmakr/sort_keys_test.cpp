@@ -13,6 +13,7 @@
 #include "config/config_record.h"
 #include "file_selection.h"
 #include "platform/testing.h"
+#include "support/catalog_state.h"
 #include "unit/console/editor_setup.h"
 
 namespace listmakr {
@@ -22,11 +23,8 @@ class SortSetup : public ::testing::Test {
 protected:
     void SetUp() override {
         krv::test::direct_screen();
-        saved_files_ = krv::file_table;
-        saved_disks_ = krv::disk_table;
         std::strcpy(disk_.label, "WORK       ");
         krv::disk_table = &disk_;
-        saved_index_ = krv::sel_index;
         saved_count_ = sel_index_count;
         std::strcpy(saved_default_, krv::cfg_default_sort_keys);
         krv::cfg_default_sort_keys[0] = 0;
@@ -42,9 +40,6 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(plat::testing::input_left(), 0u);
-        krv::file_table = saved_files_;
-        krv::disk_table = saved_disks_;
-        krv::sel_index = saved_index_;
         sel_index_count = saved_count_;
         std::strcpy(krv::cfg_default_sort_keys, saved_default_);
     }
@@ -61,9 +56,7 @@ protected:
     std::vector<krv::FileEntry> files_;
     std::vector<uint16_t> index_;
     krv::DiskEntry disk_{};  // every file is on disk 0
-    krv::FileEntry* saved_files_ = nullptr;
-    krv::DiskEntry* saved_disks_ = nullptr;
-    uint16_t* saved_index_ = nullptr;
+    krv::test::LentTables lent_;
     uint16_t saved_count_ = 0;
     char saved_default_[sizeof krv::cfg_default_sort_keys] = {};
 };

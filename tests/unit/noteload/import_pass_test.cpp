@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "support/catalog_state.h"
 #include "unit/console/editor_setup.h"
 
 namespace noteload {
@@ -25,18 +26,8 @@ struct Texts {
 
 class ImportPass : public ::testing::Test {
 protected:
-    void SetUp() override {
-        krv::test::direct_screen();
-        saved_files_ = krv::file_table;
-        saved_index_ = krv::sel_index;
-        saved_count_ = krv::n_files;
-    }
-    void TearDown() override {
-        clear_texts();
-        krv::file_table = saved_files_;
-        krv::sel_index = saved_index_;
-        krv::n_files = saved_count_;
-    }
+    void SetUp() override { krv::test::direct_screen(); }
+    void TearDown() override { clear_texts(); }
 
     void add(const std::string& name, const std::string& ext, const char* comment = nullptr,
              const char* category = nullptr) {
@@ -96,9 +87,7 @@ protected:
     std::vector<Texts> first_;
     std::vector<uint16_t> index_;
     LetterTable letters_;
-    krv::FileEntry* saved_files_ = nullptr;
-    uint16_t* saved_index_ = nullptr;
-    uint16_t saved_count_ = 0;
+    krv::test::LentTables lent_;
 };
 
 // Name at 1, extension at 10, comment 14 to 40, category from 41; bytes
