@@ -21,7 +21,9 @@
 
 namespace krv {
 
-uint16_t load_without_prompt = 0;
+constinit DialogueState dialogue_state;
+
+void reset_dialogue_state() { dialogue_state = DialogueState{}; }
 
 namespace {
 

@@ -8,7 +8,16 @@
 
 namespace krv {
 
-extern uint16_t load_without_prompt;  // next getkrv loads db_name without asking
+// ---- State ----
+// The dialogue's state, one object; reset_dialogue_state puts back what a
+// program starts with. Each value keeps its own name, a reference into
+// the object.
+struct DialogueState {
+    uint16_t load_without_prompt = 0;  // next getkrv loads db_name without asking
+};
+extern DialogueState dialogue_state;
+void reset_dialogue_state();
+inline constexpr uint16_t& load_without_prompt = dialogue_state.load_without_prompt;
 
 // Operation codes of catalog_setup.
 enum : uint16_t {

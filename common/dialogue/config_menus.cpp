@@ -17,6 +17,7 @@
 #include "dialogue/config_menus.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 
 #include "config/colours.h"
@@ -345,6 +346,16 @@ constinit menu_item primary_config_menu[PRIMARY_MENU_RECORDS] = {
     menu_last(menu_row({.label = "Return to previous menu", .hot_key = 'R', .kind = kind_return, .col = -16, .row = 16, .up = PRIMARY_SAVE_CONFIGURATION_FILE, .down = PRIMARY_RETURN, .left = PRIMARY_RETURN, .right = PRIMARY_RETURN})),
 };
 // clang-format on
+
+void reset_config_menus() {
+    for (menu_item* menu : {primary_config_menu, printer_config_menu, size_limits_menu,
+                            indexing_config_menu, screen_config_menu, video_config_menu,
+                            defaults_config_menu, fields_config_menu, format_config_menu}) {
+        int8_t last = 0;
+        while (!menu[last].last) ++last;
+        menu[0].current = last;
+    }
+}
 
 static_assert(std::size(printer_config_menu) == 9 && std::size(size_limits_menu) == 6 &&
               std::size(indexing_config_menu) == 21 && std::size(screen_config_menu) == 15 &&

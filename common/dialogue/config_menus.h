@@ -5,8 +5,10 @@
 // the colour editor and the display set-up) they need no code: the engine
 // edits each setting through the record's pointer.
 //
-// Every record 0 starts with `current` on the menu's return item; the
-// engine keeps it, so a menu reopens where it was left.
+// Every record 0 starts with `current` on the menu's return item, its
+// last record; the engine keeps it, so a menu reopens where it was left.
+// That place is the menus' only state: reset_config_menus puts every menu
+// back on its return item, as a program starts.
 #pragma once
 #include "console/menu_engine.h"
 
@@ -33,6 +35,8 @@ extern menu_item
     defaults_config_menu[DEFAULTS_MENU_RECORDS];  // "Default Sorting and Selection Options"
 extern menu_item fields_config_menu[FIELDS_MENU_RECORDS];  // "Output fields configuration menu"
 extern menu_item format_config_menu[FORMAT_MENU_RECORDS];  // "Output format configuration menu"
+
+void reset_config_menus();
 
 // The shared choice tables, each ended by an empty text.
 extern const char* const method_choices[6];          // DOS MDA CGA EGA VGA

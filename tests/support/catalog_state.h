@@ -1,5 +1,6 @@
-// Test helpers for the catalog layer's state: the whole layer put back to
-// a program's start, and tables of a test's own lent to the catalog.
+// Test helpers for the state of the catalog layer and of the catalog's
+// dialogue: each layer put back to a program's start in one call, and
+// tables of a test's own lent to the catalog.
 #pragma once
 #include "catalog/catalog.h"
 
@@ -8,6 +9,10 @@ namespace krv::test {
 // The catalog, the sort keys and the saver's state as a program starts:
 // the catalog's tables and texts released, no keys, nothing to tell.
 void reset_catalog();
+
+// The dialogue as a program starts: the next getkrv asks for its name,
+// and every configuration menu opens on its return item.
+void reset_dialogue();
 
 // For as long as it lives, the catalog's tables (pointers, counts and
 // capacities) may be replaced by a test's own; its end puts the catalog's

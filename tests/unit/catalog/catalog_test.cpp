@@ -33,7 +33,7 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         test::reset_catalog();
-        load_without_prompt = 0;
+        test::reset_dialogue();
         size_tables(50, 20, 10);
     }
     void TearDown() override {

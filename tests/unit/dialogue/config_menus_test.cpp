@@ -24,6 +24,7 @@
 #include "console/screen.h"
 #include "dialogue/catalog_setup.h"
 #include "platform/testing.h"
+#include "support/catalog_state.h"
 #include "unit/console/editor_setup.h"
 
 namespace krv {
@@ -61,8 +62,7 @@ protected:
     void SetUp() override {
         test::direct_screen();
         reset_config_defaults();
-        for (int t = 0; t < 9; ++t)
-            tables[t].menu[0].current = static_cast<int8_t>(initial_current[t]);
+        test::reset_dialogue();
         dir_ = fs::temp_directory_path() /
                ("krv_menus_" + std::to_string(std::random_device{}()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -121,6 +121,18 @@ TEST_F(ConfigMenus, TablesAreWellFormed) {
 // Every number item's field is its setting's field of the configuration
 // layer, so a number read from a file is kept to what the menu shows; and
 // every number setting has its item.
+// The resets put every menu back where it opened the first time, and let
+// the next getkrv ask for its name.
+TEST_F(ConfigMenus, ResetsPutEveryMenuWhereItFirstOpened) {
+    for (const Table& t : tables) t.menu[0].current = 1;
+    load_without_prompt = 1;
+    reset_config_menus();
+    reset_dialogue_state();
+    for (int t = 0; t < 9; ++t)
+        EXPECT_EQ(tables[t].menu[0].current, initial_current[t]) << tables[t].name;
+    EXPECT_EQ(load_without_prompt, 0);
+}
+
 TEST_F(ConfigMenus, NumberItemsTakeTheirSettingsLimits) {
     std::vector<const uint16_t*> edited;
     for (const Table& t : tables) {

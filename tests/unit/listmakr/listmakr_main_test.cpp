@@ -18,6 +18,7 @@
 #include "console/keys.h"
 #include "dialogue/catalog_setup.h"
 #include "platform/testing.h"
+#include "support/catalog_state.h"
 #include "unit/console/editor_setup.h"
 
 namespace listmakr {
@@ -31,7 +32,7 @@ protected:
         test::direct_screen();
         cfg_integrity_check = 0;
         reset_listmakr_state();
-        load_without_prompt = 0;
+        test::reset_dialogue();
         set_file_name(&cfg_name, "C:\\CAT\\KORVINAL.CNF");
         set_file_name(&db_name, "C:\\CAT\\KORVINAL.DIR");
     }
