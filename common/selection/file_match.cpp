@@ -13,26 +13,7 @@
 
 namespace listmakr {
 
-int16_t sel_options[SEL_OPTIONS_MAX];
-uint16_t sel_option_count = 0;
-uint16_t option_present[SEL_OPTION_MAX - SEL_OPTION_MIN + 1];
-uint16_t sel_index_count = 0;
-krv::spec_node* select_spec_list = nullptr;
-krv::spec_node* reject_spec_list = nullptr;
-char* subdir_pattern = nullptr;
-char* subdir_reject_pattern = nullptr;
-char* disk_pattern = nullptr;
-char* disk_reject_pattern = nullptr;
-char* comment_pattern = nullptr;
-char* comment_reject_pattern = nullptr;
-char* category_pattern = nullptr;
-char* category_reject_pattern = nullptr;
-uint16_t date_earliest = 0;
-uint16_t date_latest = 0xFFFF;
-uint32_t size_minimum = 0;
-uint32_t size_maximum = 10000000;
-search_node* search_list = nullptr;
-uint16_t backup_mode = 0;
+constinit SelectionState selection_state;
 
 namespace {
 
@@ -161,6 +142,14 @@ void release_patterns() {
         std::free(*slot);
         *slot = nullptr;
     }
+}
+
+void reset_selection_state() {
+    release_patterns();
+    free_search_list(search_list);
+    krv::list_free(select_spec_list);
+    krv::list_free(reject_spec_list);
+    selection_state = SelectionState{};
 }
 
 uint16_t file_rejected(uint16_t file) {

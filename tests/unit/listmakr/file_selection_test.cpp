@@ -131,10 +131,8 @@ protected:
         krv::file_table = files_.data();
     }
     void TearDown() override {
-        std::memset(option_present, 0, sizeof option_present);
-        sel_option_count = 0;
-        backup_mode = 0;
-        release_patterns();
+        reset_selection_state();
+        krv::reset_sort_state();
         krv::spec_list_free(&krv::cfg_exception_list);
         krv::cfg_exception_list = saved_exceptions_;
     }
@@ -229,8 +227,7 @@ TEST_F(FileRejected, EachOptionOnItsOwn) {
         {"10", 10, [] {}, {2, 3}},
     };
     for (const Case& c : cases) {
-        backup_mode = 0;
-        release_patterns();
+        reset_selection_state();
         krv::spec_list_free(&krv::cfg_exception_list);
         c.set();
         EXPECT_EQ(passing(c.option), c.pass) << "option " << c.what;
@@ -249,6 +246,49 @@ TEST_F(FileRejected, EveryOptionPresentMustPass) {
     EXPECT_EQ(file_rejected(1), 0);
     EXPECT_EQ(file_rejected(3), 1);  // in \DOS, but a member
     EXPECT_EQ(file_rejected(0), 1);  // not a member, but in the root
+}
+
+// A reset releases every text and list the selection holds (the sanitizer
+// build reports a leak or a second release) and leaves no option and no
+// limits, so every file passes; a second reset finds nothing to release.
+TEST_F(FileRejected, ResetReleasesTheSelectionAndLetsEveryFilePass) {
+    char** patterns[] = {&subdir_pattern,      &subdir_reject_pattern,  &disk_pattern,
+                         &disk_reject_pattern, &comment_pattern,        &comment_reject_pattern,
+                         &category_pattern,    &category_reject_pattern};
+    for (char** p : patterns) *p = text("*");
+    search_list = search_node_new("COPY");
+    search_list->next = search_node_new("GAMES");
+    krv::spec_list_append(&select_spec_list, "*", "TXT");
+    krv::spec_list_append(&reject_spec_list, "OLD", "*");
+    date_earliest = 100;
+    date_latest = 200;
+    size_minimum = 5;
+    size_maximum = 6;
+    backup_mode = 1;
+    sel_index_count = 4;
+    for (int16_t option = SEL_OPTION_MIN; option <= SEL_OPTION_MAX; ++option) {
+        if (option == 0) continue;
+        sel_options[sel_option_count++] = option;
+        option_flag(option) = 1;
+    }
+    for (uint16_t i = 0; i < files_.size(); ++i) ASSERT_EQ(file_rejected(i), 1);
+    for (int pass = 0; pass < 2; ++pass) {
+        reset_selection_state();
+        for (char** p : patterns) EXPECT_EQ(*p, nullptr);
+        EXPECT_EQ(search_list, nullptr);
+        EXPECT_EQ(select_spec_list, nullptr);
+        EXPECT_EQ(reject_spec_list, nullptr);
+        EXPECT_EQ(date_earliest, 0);
+        EXPECT_EQ(date_latest, 0xFFFF);
+        EXPECT_EQ(size_minimum, 0u);
+        EXPECT_EQ(size_maximum, 10000000u);
+        EXPECT_EQ(backup_mode, 0);
+        EXPECT_EQ(sel_index_count, 0);
+        EXPECT_EQ(sel_option_count, 0);
+        for (uint16_t flag : option_present) EXPECT_EQ(flag, 0);
+        for (int16_t option : sel_options) EXPECT_EQ(option, 0);
+    }
+    for (uint16_t i = 0; i < files_.size(); ++i) EXPECT_EQ(file_rejected(i), 0);
 }
 
 class DateLimits : public ::testing::Test {

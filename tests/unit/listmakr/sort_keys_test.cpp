@@ -25,7 +25,6 @@ protected:
         krv::test::direct_screen();
         std::strcpy(disk_.label, "WORK       ");
         krv::disk_table = &disk_;
-        saved_count_ = sel_index_count;
         std::strcpy(saved_default_, krv::cfg_default_sort_keys);
         krv::cfg_default_sort_keys[0] = 0;
         for (const char* name : {"CHARLIE", "ALPHA", "BRAVO"}) {
@@ -40,7 +39,7 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(plat::testing::input_left(), 0u);
-        sel_index_count = saved_count_;
+        reset_selection_state();
         std::strcpy(krv::cfg_default_sort_keys, saved_default_);
     }
     std::vector<std::string> order() const {
@@ -57,7 +56,6 @@ protected:
     std::vector<uint16_t> index_;
     krv::DiskEntry disk_{};  // every file is on disk 0
     krv::test::LentTables lent_;
-    uint16_t saved_count_ = 0;
     char saved_default_[sizeof krv::cfg_default_sort_keys] = {};
 };
 
