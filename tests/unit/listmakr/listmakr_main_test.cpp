@@ -17,7 +17,11 @@
 #include "config/config_record.h"
 #include "console/keys.h"
 #include "dialogue/catalog_setup.h"
+#include "disk_reports.h"
+#include "list_files.h"
+#include "output.h"
 #include "platform/testing.h"
+#include "printer_def.h"
 #include "support/catalog_state.h"
 #include "unit/console/editor_setup.h"
 
@@ -135,6 +139,67 @@ TEST_F(ListmakrMain, MainMenuTable) {
             EXPECT_NE(m.arg, nullptr);
         }
     }
+}
+
+// What a run leaves behind, in every part of LISTMAKR's state, goes back
+// to what the program starts with; the buffers a report left are freed (a
+// sanitizer build reports them otherwise).
+TEST_F(ListmakrMain, ResetGivesTheStateTheProgramStartsWith) {
+    system_version = 500;
+    today_year = 126;
+    integrity_done = 1;
+    label_id = strdup("LABEL ID");
+    prn_deinit[0] = 1;
+    prn_deinit[1] = '\f';
+    label_columns = 3;
+    printer_def_loaded = 1;
+    std::strcpy(printer_def_path, "C:\\KRVPRINT.DEF");
+    out_dest = 'P';
+    print_headers = 0;
+    field_sep = '\t';
+    out_width = 132;
+    report_heading_lines = 4;
+    output_aborted = 1;
+    ncols_answer = 5;
+    page_number = 9;
+    previous_entry = 3;
+    fixed_width = 40;
+    page_buffer = static_cast<char*>(std::malloc(64));
+    page_buffer_size = 64;
+    note_target.indent = 9;
+    label_buffer = static_cast<char*>(std::malloc(64));
+    vol_order = static_cast<uint16_t*>(std::calloc(4, sizeof(uint16_t)));
+    vol_sort_option = VOL_BY_DATE;
+    main_menu[0].current = 9;
+
+    reset_listmakr_state();
+
+    EXPECT_EQ(system_version, 0);
+    EXPECT_EQ(today_year, 0);
+    EXPECT_EQ(integrity_done, 0);
+    ASSERT_NE(label_id, nullptr);
+    EXPECT_STREQ(label_id, "");
+    EXPECT_EQ(prn_deinit[0], 0);
+    EXPECT_EQ(label_columns, 0);
+    EXPECT_EQ(printer_def_loaded, 0);
+    EXPECT_STREQ(printer_def_path, "");
+    EXPECT_EQ(out_dest, 'S');
+    EXPECT_EQ(print_headers, 1);
+    EXPECT_EQ(field_sep, ',');
+    EXPECT_EQ(out_width, 80);
+    EXPECT_EQ(report_heading_lines, 2);
+    EXPECT_EQ(output_aborted, 0);
+    EXPECT_EQ(ncols_answer, 2);
+    EXPECT_EQ(page_number, 1);
+    EXPECT_EQ(previous_entry, NO_FILE);
+    EXPECT_EQ(fixed_width, 12);
+    EXPECT_EQ(page_buffer, nullptr);
+    EXPECT_EQ(page_buffer_size, 0u);
+    EXPECT_EQ(note_target.indent, 4);
+    EXPECT_EQ(label_buffer, nullptr);
+    EXPECT_EQ(vol_order, nullptr);
+    EXPECT_EQ(vol_sort_option, VOL_BY_NAME);
+    EXPECT_STREQ(main_menu[main_menu[0].current].label, "Multi-column printing");
 }
 
 }  // namespace
