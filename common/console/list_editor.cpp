@@ -100,6 +100,10 @@ bool store_entry(const char* text) {
         index = 0;
     } else if (index < entry_count) {
         spec_node* at = find_list(static_cast<int16_t>(index), work_list);
+        // entry_count is the length of work_list whenever work_list is set
+        // (every change of the list sets it), so the entry at an index below
+        // it exists; clang's analyzer does not follow that across calls.
+        // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker)
         std::memcpy(at->name, node->name, sizeof at->name);
         std::memcpy(at->ext, node->ext, sizeof at->ext);
         std::free(node);

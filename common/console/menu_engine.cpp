@@ -57,6 +57,10 @@ int put_cells(int col, int row, int n, const char* text, bool highlight = false)
     char cells[256];
     if (shown > static_cast<int>(sizeof cells) - 1) shown = sizeof cells - 1;
     const int len = static_cast<int>(std::strlen(text));
+    // text is read only below its length, inside the string; clang's
+    // analyzer does not tie strlen to the caller's short array and takes
+    // its characters past the end as unset.
+    // NOLINTNEXTLINE(clang-analyzer-core.uninitialized.Assign)
     for (int i = 0; i < shown; ++i) cells[i] = skip + i < len ? text[skip + i] : ' ';
     cells[shown] = 0;
     const CursorPos at = scr_cursor_pos();
