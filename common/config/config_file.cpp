@@ -24,8 +24,13 @@
 
 namespace krv {
 
-char* cfg_name = nullptr;
-char* db_name = nullptr;
+ConfigNames config_names;
+
+void reset_config_names() {
+    free(config_names.cfg_name);
+    free(config_names.db_name);
+    config_names = ConfigNames{};
+}
 
 namespace {
 

@@ -24,9 +24,17 @@ namespace krv {
 // Longest file name held in cfg_name and db_name; each is a block of
 // FILE_NAME_MAX + 1 bytes (malloc), replaced as a whole when a new name is
 // made.
+// The two names are the state of this file, null at program start;
+// reset_config_names frees them.
 inline constexpr int FILE_NAME_MAX = 255;  // NAME_MAX_LEN of console/file_names.h
-extern char* cfg_name;                     // current configuration file name
-extern char* db_name;                      // current database file name
+struct ConfigNames {
+    char* cfg_name = nullptr;  // current configuration file name
+    char* db_name = nullptr;   // current database file name
+};
+extern ConfigNames config_names;
+void reset_config_names();
+inline constexpr char*& cfg_name = config_names.cfg_name;
+inline constexpr char*& db_name = config_names.db_name;
 
 inline constexpr char DEFAULT_CFG_FILE[] = "KORVINAL.CNF";
 inline constexpr char DEFAULT_DB_FILE[] = "KORVINAL.DIR";

@@ -1,15 +1,17 @@
-// The configuration record: every configuration value as a program-wide
-// variable with its default. All five programs share these values and the
-// configuration file that holds them (config_file.h). The console settings
-// among them (use_colour, snow_suppress, raw_output, screen_width, ...,
-// cur_method, colour_table, fkey_remap, swap_pages, alarm_off,
-// kbd_by_bios, use_mouse, cfg_mouse_sensitivity, macro_table,
-// cfg_date_style, cfg_change_prompt) belong to
-// the console layer and are declared in its headers, included here.
+// The configuration record: every configuration value with its default.
+// All five programs share these values and the configuration file that
+// holds them (config_file.h). This layer's values are members of one
+// object, config_state, each with its old name as a reference into it.
+// The console settings among them (use_colour, snow_suppress, raw_output,
+// screen_width, ..., cur_method, colour_table, fkey_remap, swap_pages,
+// alarm_off, kbd_by_bios, use_mouse, cfg_mouse_sensitivity, macro_table,
+// cfg_date_style, cfg_change_prompt) belong to the console layer and are
+// declared in its headers, included here.
 //
 // Flags are 16-bit words holding 0 or 1 (0, 1, 2 for a three-way choice);
-// words are 16 bits; texts have fixed maximum lengths. Every flag and
-// word is a row of the settings table below.
+// words are 16 bits; texts have fixed maximum lengths. Every value is a
+// row of one of the tables below, which give its name, kind, default,
+// reset column and place in the file.
 //
 // reset_config_defaults puts back the values whose "reset" column is
 // RESET (catalog_setup operations 0 and 4); the others keep what they
@@ -29,22 +31,6 @@ namespace krv {
 
 struct spec_node;
 
-// ---- Drive letters ----
-// Each indexing drive has a directory text ("A:\") and a file
-// specification text ("A:\*.*"); the drive letter is the first character
-// of both. The directory texts carry the configuration names.
-extern char cfg_index_drive1[4];
-extern char cfg_index_drive2[4];
-extern char cfg_index_drive3[4];
-extern char cfg_index_spec1[7];
-extern char cfg_index_spec2[7];
-extern char cfg_index_spec3[7];
-// The three directory texts and their file specifications, in file order.
-extern char* const cfg_index_dirs[3];
-extern char* const cfg_index_specs[3];
-// Sets the letter of drive i (0-2) in both of its texts.
-void set_index_drive(int i, char letter);
-
 // ---- The settings table ----
 // Every flag and word of the configuration file, once, in file order: who
 // defines the variable (CONFIG: this layer, from the row; CONSOLE: the
@@ -56,10 +42,11 @@ void set_index_drive(int i, char letter);
 // menu field's width; a value read from a file is kept to as many nines,
 // setting_limit) and, for a word that holds a choice, the count of
 // choices (a value read past them becomes 0). The comment is the menu
-// text. From these rows come the declarations below, the definitions,
-// config_flags and config_words, the reset, the range a value read from a
-// file is brought into and the menus' number fields: a new setting is a
-// row here and its line in a menu.
+// text. From these rows come the members of config_state and their
+// names, config_flags and config_words, the reset, the file's reading and
+// writing, the range a value read from a file is brought into and the
+// menus' number fields: a new setting is a row here and its line in a
+// menu.
 //
 //     X(owner, variable, default, reset)
 #define KRV_CONFIG_FLAGS(X)                                                                        \
@@ -128,14 +115,116 @@ void set_index_drive(int i, char letter);
     X(CONSOLE, size_call_ax, 0, KEEP, 5, 0)           /* screen.h */                              \
     X(CONSOLE, exit_call_ax, 0, KEEP, 5, 0)           /* screen.h */
 
-// The declarations of this layer's own rows.
-#define KRV_CONFIG_DECLARE_CONFIG(name) extern uint16_t name;
-#define KRV_CONFIG_DECLARE_CONSOLE(name)
-#define KRV_CONFIG_DECLARE_FLAG(owner, name, dflt, reset) KRV_CONFIG_DECLARE_##owner(name)
-#define KRV_CONFIG_DECLARE_WORD(owner, name, dflt, reset, digits, choices) \
-    KRV_CONFIG_DECLARE_##owner(name)
-KRV_CONFIG_FLAGS(KRV_CONFIG_DECLARE_FLAG)
-KRV_CONFIG_WORDS(KRV_CONFIG_DECLARE_WORD)
+// ---- The other values of the file ----
+// The same for the values that are not flags or words, a table per kind,
+// each in file order: X(variable, ..., default, reset), the comment the
+// menu text.
+//
+// Texts of a fixed longest length, the four lines at the end of the file.
+//     X(variable, longest, default, reset)
+#define KRV_CONFIG_TEXTS(X)                                                  \
+    X(cfg_auto_category_string, 25, "", KEEP)   /* "Auto cateGory string" */ \
+    X(cfg_index_path, 66, "A:", RESET)          /* the indexing program's */ \
+    X(cfg_default_selection_list, 32, "", KEEP) /* "Selection list" */       \
+    X(cfg_default_sort_keys, 32, "", KEEP)      /* "Sort Keys" */
+
+// The indexing drives, each a directory text ("A:\") and a file
+// specification text ("A:\*.*") whose first character is the drive
+// letter; the file holds the letters, one byte each.
+//     X(directory text, specification text, default letter, reset)
+#define KRV_CONFIG_DRIVES(X)                                                         \
+    X(cfg_index_drive1, cfg_index_spec1, 'A', RESET) /* "Indexing drive number 1" */ \
+    X(cfg_index_drive2, cfg_index_spec2, 'A', RESET) /* "Indexing drive number 2" */ \
+    X(cfg_index_drive3, cfg_index_spec3, 'A', RESET) /* the indexing program's */
+
+// The archive extensions, each a flag of its own section: 0 NO, 1 YES,
+// 2 "Only comments" (choices 3; with choices 2 only NO and YES are
+// offered).
+//     X(extension, choices, default, reset)
+#define KRV_CONFIG_ARCHIVES(X)      \
+    X(ARC, 3, 0, RESET) /* "ARC" */ \
+    X(ARK, 3, 0, RESET) /* "ARK" */ \
+    X(LBR, 2, 0, RESET) /* "LBR" */ \
+    X(LZH, 2, 0, RESET) /* "LZH" */ \
+    X(LZS, 2, 0, RESET) /* "LZS" */ \
+    X(PAK, 3, 0, RESET) /* "PAK" */ \
+    X(PKA, 3, 0, RESET) /* "PKA" */ \
+    X(ZIP, 3, 0, RESET) /* "ZIP" */ \
+    X(ZOO, 3, 0, RESET) /* "ZOO" */
+
+// The exception list's default records (a list the file holds as a name
+// line and an extension line per record); reset puts them back.
+//     X(name, extension)
+#define KRV_CONFIG_EXCEPTIONS(X) X("COMMAND", "COM") /* "Configured Exception list" */
+
+// The colours (colour_table, screen.h, whose default is
+// colour_table_defaults) and the keyboard macros (macro_table, macros.h,
+// empty at start) are values of the console; the file holds them, reset
+// keeps them.
+
+// ---- The state ----
+// Every value above that this layer defines, with its default as the
+// member's initializer; the old names are references into config_state.
+// reset_config_state puts back the state of a program's start: config_state
+// as initialized (the exception list empty, freed) and the colours, the
+// one value of the file that the console holds and its own reset
+// (reset_console_state) leaves alone. catalog_setup's reset is
+// reset_config_defaults, below.
+struct ArchiveExt {
+    char ext[4];
+    uint16_t flag;
+    bool three_way;
+};
+#define KRV_CONFIG_MEMBER_CONFIG(name, dflt) uint16_t name = dflt;
+#define KRV_CONFIG_MEMBER_CONSOLE(name, dflt)
+#define KRV_CONFIG_MEMBER_FLAG(owner, name, dflt, reset) KRV_CONFIG_MEMBER_##owner(name, dflt)
+#define KRV_CONFIG_MEMBER_WORD(owner, name, dflt, reset, digits, choices) \
+    KRV_CONFIG_MEMBER_##owner(name, dflt)
+#define KRV_CONFIG_MEMBER_TEXT(name, longest, dflt, reset) char name[(longest) + 1] = dflt;
+#define KRV_CONFIG_MEMBER_DRIVE(dir, spec, letter, reset) \
+    char dir[4] = {letter, ':', '\\', '\0'};              \
+    char spec[7] = {letter, ':', '\\', '*', '.', '*', '\0'};
+#define KRV_CONFIG_ARCHIVE_EXT(ext, choices, dflt, reset) {#ext, dflt, (choices) == 3},
+#define KRV_CONFIG_COUNT(...) +1
+inline constexpr int CONFIG_ARCHIVE_COUNT = 0 KRV_CONFIG_ARCHIVES(KRV_CONFIG_COUNT);
+struct ConfigState {
+    KRV_CONFIG_FLAGS(KRV_CONFIG_MEMBER_FLAG)
+    KRV_CONFIG_WORDS(KRV_CONFIG_MEMBER_WORD)
+    KRV_CONFIG_DRIVES(KRV_CONFIG_MEMBER_DRIVE)
+    ArchiveExt cfg_archive_exts[CONFIG_ARCHIVE_COUNT] = {
+        KRV_CONFIG_ARCHIVES(KRV_CONFIG_ARCHIVE_EXT)};  // ARC ARK LBR LZH LZS PAK PKA ZIP ZOO
+    spec_node* cfg_exception_list = nullptr;           // singly linked (name, extension, next)
+    KRV_CONFIG_TEXTS(KRV_CONFIG_MEMBER_TEXT)
+};
+extern ConfigState config_state;
+void reset_config_state();
+
+#define KRV_CONFIG_ALIAS_CONFIG(name) inline constexpr uint16_t& name = config_state.name;
+#define KRV_CONFIG_ALIAS_CONSOLE(name)
+#define KRV_CONFIG_ALIAS_FLAG(owner, name, dflt, reset) KRV_CONFIG_ALIAS_##owner(name)
+#define KRV_CONFIG_ALIAS_WORD(owner, name, dflt, reset, digits, choices) \
+    KRV_CONFIG_ALIAS_##owner(name)
+#define KRV_CONFIG_ALIAS_TEXT(name, longest, dflt, reset) \
+    inline constexpr char(&name)[(longest) + 1] = config_state.name;
+#define KRV_CONFIG_ALIAS_DRIVE(dir, spec, letter, reset) \
+    inline constexpr char(&dir)[4] = config_state.dir;   \
+    inline constexpr char(&spec)[7] = config_state.spec;
+KRV_CONFIG_FLAGS(KRV_CONFIG_ALIAS_FLAG)
+KRV_CONFIG_WORDS(KRV_CONFIG_ALIAS_WORD)
+KRV_CONFIG_DRIVES(KRV_CONFIG_ALIAS_DRIVE)
+KRV_CONFIG_TEXTS(KRV_CONFIG_ALIAS_TEXT)
+inline constexpr ArchiveExt (&cfg_archive_exts)[CONFIG_ARCHIVE_COUNT] =
+    config_state.cfg_archive_exts;
+inline constexpr spec_node*& cfg_exception_list = config_state.cfg_exception_list;
+
+// Each text's longest length.
+#define KRV_CONFIG_TEXT_LONGEST(name, longest, dflt, reset) \
+    inline constexpr int name##_longest = longest;
+KRV_CONFIG_TEXTS(KRV_CONFIG_TEXT_LONGEST)
+inline constexpr int CFG_AUTO_CATEGORY_MAX = cfg_auto_category_string_longest;
+inline constexpr int CFG_INDEX_PATH_MAX = cfg_index_path_longest;
+inline constexpr int CFG_SELECTION_LIST_MAX = cfg_default_selection_list_longest;
+inline constexpr int CFG_SORT_KEYS_MAX = cfg_default_sort_keys_longest;
 
 // The digits of each number word's field as a constant, <variable>_digits,
 // for the menu tables (a constant expression may not compare the
@@ -144,8 +233,9 @@ KRV_CONFIG_WORDS(KRV_CONFIG_DECLARE_WORD)
     inline constexpr uint8_t name##_digits = digits;
 KRV_CONFIG_WORDS(KRV_CONFIG_WORD_DIGITS)
 
-// The rows as data.
+// ---- The rows as data ----
 enum class Reset : uint8_t { KEEP, RESET, MAXIMA };
+// A flag or word (an archive extension's flag too).
 struct Setting {
     uint16_t* value;
     uint16_t dflt;
@@ -158,26 +248,53 @@ struct Setting {
     {&name, dflt, Reset::reset, digits, choices},
 inline constexpr Setting config_flag_settings[] = {KRV_CONFIG_FLAGS(KRV_CONFIG_FLAG_ROW)};
 inline constexpr Setting config_word_settings[] = {KRV_CONFIG_WORDS(KRV_CONFIG_WORD_ROW)};
+#define KRV_CONFIG_ARCHIVE_INDEX(ext, choices, dflt, reset) ARCHIVE_##ext,
+enum : uint8_t { KRV_CONFIG_ARCHIVES(KRV_CONFIG_ARCHIVE_INDEX) };
+#define KRV_CONFIG_ARCHIVE_ROW(ext, choices, dflt, reset) \
+    {&cfg_archive_exts[ARCHIVE_##ext].flag, dflt, Reset::reset, 0, choices},
+inline constexpr Setting config_archive_settings[] = {KRV_CONFIG_ARCHIVES(KRV_CONFIG_ARCHIVE_ROW)};
+
+struct TextSetting {
+    char* value;
+    int size;  // bytes, the longest length and the zero byte
+    const char* dflt;
+    Reset reset;
+};
+#define KRV_CONFIG_TEXT_ROW(name, longest, dflt, reset) {name, (longest) + 1, dflt, Reset::reset},
+inline constexpr TextSetting config_text_settings[] = {KRV_CONFIG_TEXTS(KRV_CONFIG_TEXT_ROW)};
+
+struct DriveSetting {
+    char* dir;
+    char* spec;
+    char dflt;
+    Reset reset;
+};
+#define KRV_CONFIG_DRIVE_ROW(dir, spec, letter, reset) {dir, spec, letter, Reset::reset},
+inline constexpr DriveSetting config_drive_settings[] = {KRV_CONFIG_DRIVES(KRV_CONFIG_DRIVE_ROW)};
+
+struct ExceptionRecord {
+    const char* name;
+    const char* ext;
+};
+#define KRV_CONFIG_EXCEPTION_ROW(name, ext) {name, ext},
+inline constexpr ExceptionRecord config_default_exceptions[] = {
+    KRV_CONFIG_EXCEPTIONS(KRV_CONFIG_EXCEPTION_ROW)};
 
 // The counts are the file format's.
 inline constexpr int CONFIG_FLAG_COUNT = 36;
 inline constexpr int CONFIG_WORD_COUNT = 24;
 static_assert(std::size(config_flag_settings) == CONFIG_FLAG_COUNT &&
-              std::size(config_word_settings) == CONFIG_WORD_COUNT);
+              std::size(config_word_settings) == CONFIG_WORD_COUNT && CONFIG_ARCHIVE_COUNT == 9);
 // The flags and the words in file order.
 extern uint16_t* const config_flags[CONFIG_FLAG_COUNT];
 extern uint16_t* const config_words[CONFIG_WORD_COUNT];
-
-// ---- Archive extensions ----
-// flag: 0 NO, 1 YES, 2 "Only comments" (offered for ARC, ARK, PAK, PKA,
-// ZIP, ZOO; LBR, LZH, LZS offer NO and YES).
-struct ArchiveExt {
-    char ext[4];
-    uint16_t flag;
-    bool three_way;
-};
-inline constexpr int CONFIG_ARCHIVE_COUNT = 9;
-extern ArchiveExt cfg_archive_exts[CONFIG_ARCHIVE_COUNT];  // ARC ARK LBR LZH LZS PAK PKA ZIP ZOO
+// The drives' directory texts and file specifications in file order.
+inline constexpr int CONFIG_DRIVE_COUNT = 3;
+static_assert(std::size(config_drive_settings) == CONFIG_DRIVE_COUNT);
+extern char* const cfg_index_dirs[CONFIG_DRIVE_COUNT];
+extern char* const cfg_index_specs[CONFIG_DRIVE_COUNT];
+// Sets the letter of drive i (0-2) in both of its texts.
+void set_index_drive(int i, char letter);
 
 // ---- Number fields ----
 // The configured screen size is edited in the screen menu; the file holds
@@ -205,35 +322,19 @@ uint16_t setting_limit(const uint16_t* word);
 // The row of word in config_word_settings, or null.
 const Setting* word_setting(const uint16_t* word);
 
-// ---- Colours ----
-// colour_table (screen.h): 15 words, defaults in colour_table_defaults.
-
 // ---- Exception list ----
-// Singly linked spec_node records (name, extension, next). Default: one
-// record COMMAND.COM.
-extern spec_node* cfg_exception_list;
 // Frees every record of a list and sets it to null.
 void spec_list_free(spec_node** list);
 // Appends a record; 0, or 1 when memory ran out.
 int spec_list_append(spec_node** list, const char* name, const char* ext);
-// The default exception list (COMMAND.COM) in place of the current one.
+// The default exception list in place of the current one.
 void set_default_exception_list();
-
-// ---- Texts ----
-inline constexpr int CFG_AUTO_CATEGORY_MAX = 25;
-inline constexpr int CFG_INDEX_PATH_MAX = 66;
-inline constexpr int CFG_SELECTION_LIST_MAX = 32;
-inline constexpr int CFG_SORT_KEYS_MAX = 32;
-extern char cfg_auto_category_string[CFG_AUTO_CATEGORY_MAX + 1];     // empty
-extern char cfg_index_path[CFG_INDEX_PATH_MAX + 1];                  // "A:", reset
-extern char cfg_default_selection_list[CFG_SELECTION_LIST_MAX + 1];  // empty
-extern char cfg_default_sort_keys[CFG_SORT_KEYS_MAX + 1];            // empty
 
 // ---- Defaults ----
 // Default maxima for the free far-heap size: more than 119000 bytes gives
 // 3000 files, 600 subdirectories and 300 disks, else 1000, 200 and 100.
 void set_default_maxima(uint32_t free_bytes);
-// Every value whose reset column is yes back to its default; the maxima
+// Every value whose reset column is RESET back to its default; the maxima
 // from set_default_maxima(plat::free_memory()).
 void reset_config_defaults();
 // Raises a configured maximum of 0 to 1 (the root entry needs its slot).

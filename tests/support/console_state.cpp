@@ -1,5 +1,6 @@
 #include "support/console_state.h"
 
+#include "config/config_record.h"
 #include "console/console_state.h"
 #include "console/screen.h"
 #include "platform/testing.h"
@@ -9,7 +10,7 @@ namespace krv::test {
 void reset_console(uint16_t method) {
     plat::testing::reset();
 
-    colour_table = colour_table_defaults;
+    reset_config_state();
     reset_console_state();
 
     uint16_t m = method;

@@ -53,10 +53,6 @@ protected:
         fs::create_directories(dir_);
         reset_config_defaults();
         cur_method = METHOD_DOS;
-        for (auto& m : macro_table) m[0] = 0;
-        cfg_auto_category_string[0] = 0;
-        cfg_default_selection_list[0] = 0;
-        cfg_default_sort_keys[0] = 0;
         set_file_name(&cfg_name, file().c_str());
     }
     void TearDown() override {

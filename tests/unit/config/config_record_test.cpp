@@ -101,6 +101,48 @@ TEST(ConfigRecord, EverySettingStartsAtItsDefault) {
     EXPECT_EQ(i, values_at_start.size());
 }
 
+// reset_config_state: every value this layer holds back to its row's
+// default (config_state as the program starts), the colours too; the
+// console's own rows are left to the console's resets.
+TEST(ConfigRecord, StateResetPutsBackTheProgramStart) {
+    const auto held_here = [](const void* p) {
+        const auto* b = reinterpret_cast<const char*>(&config_state);
+        const auto* c = static_cast<const char*>(p);
+        return c >= b && c < b + sizeof config_state;
+    };
+    std::vector<const Setting*> rows;
+    for (const Setting& s : config_flag_settings) rows.push_back(&s);
+    for (const Setting& s : config_archive_settings) rows.push_back(&s);
+    for (const Setting& s : config_word_settings) rows.push_back(&s);
+    size_t console_rows = 0;
+    for (const Setting* s : rows) {
+        if (held_here(s->value)) *s->value = static_cast<uint16_t>(s->dflt + 7);
+        else ++console_rows;
+    }
+    EXPECT_EQ(console_rows, 18u);  // the CONSOLE rows of the two tables
+    for (const TextSetting& t : config_text_settings) strcpy(t.value, "changed");
+    for (int i = 0; i < CONFIG_DRIVE_COUNT; ++i) set_index_drive(i, 'Q');
+    ASSERT_EQ(spec_list_append(&cfg_exception_list, "X", "Y"), 0);
+    colour_table.fg[2] = 3;
+
+    reset_config_state();
+
+    for (const Setting* s : rows)
+        if (held_here(s->value)) EXPECT_EQ(*s->value, s->dflt) << s - rows[0];
+    for (const TextSetting& t : config_text_settings) EXPECT_STREQ(t.value, t.dflt);
+    for (const DriveSetting& d : config_drive_settings) {
+        EXPECT_EQ(d.dir[0], d.dflt);
+        EXPECT_STREQ(d.dir + 1, ":\\");
+        EXPECT_EQ(d.spec[0], d.dflt);
+        EXPECT_STREQ(d.spec + 1, ":\\*.*");
+    }
+    EXPECT_EQ(cfg_exception_list, nullptr);
+    EXPECT_EQ(colour_table.fg[2], colour_table_defaults.fg[2]);
+    EXPECT_STREQ(cfg_archive_exts[ARCHIVE_LZH].ext, "LZH");
+    EXPECT_FALSE(cfg_archive_exts[ARCHIVE_LZH].three_way);
+    EXPECT_TRUE(cfg_archive_exts[ARCHIVE_ZOO].three_way);
+}
+
 TEST(ConfigRecord, MaximaFromFreeMemoryAndZeroRaised) {
     set_default_maxima(119000);
     EXPECT_EQ(cfg_max_files, 1000);

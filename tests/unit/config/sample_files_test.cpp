@@ -36,8 +36,6 @@ TEST(SampleFiles, ConfigurationIsTheDefaultsWithVgaColourAndNoSeconds) {
     test::reset_console(METHOD_DOS);
     plat::testing::set_free_memory(8u << 20);
     reset_config_defaults();
-    for (auto& m : macro_table) m[0] = 0;
-    cfg_auto_category_string[0] = cfg_default_selection_list[0] = cfg_default_sort_keys[0] = 0;
     use_colour = 1;
     cfg_print_seconds = 0;
     uint16_t vga = METHOD_VGA;
