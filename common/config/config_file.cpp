@@ -8,8 +8,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
+#include "config/colours.h"
 #include "config/config_record.h"
 #include "console/dates.h"
 #include "console/drive_check.h"
@@ -46,7 +48,7 @@ int ensure_name_block(char** name) {
     return *name ? 0 : 1;
 }
 
-// ---- Reading ----
+// ---- Bytes and words ----
 
 // One byte; false at end of file.
 bool get_byte(FILE* fp, int* c) {
@@ -61,6 +63,10 @@ bool get_word(FILE* fp, uint16_t* w) {
     return true;
 }
 
+bool put_byte(FILE* fp, int c) { return putc(c, fp) != EOF; }
+
+bool put_word(FILE* fp, uint16_t w) { return put_byte(fp, w & 0xFF) && put_byte(fp, w >> 8); }
+
 // Skips up to and including the next zero byte.
 bool skip_section(FILE* fp) {
     int c;
@@ -73,18 +79,86 @@ bool skip_section(FILE* fp) {
 uint16_t flag_value(int c) { return c == 'Y' ? 1 : c == 'M' ? 2 : 0; }
 char flag_byte(uint16_t v) { return v == 1 ? 'Y' : v == 2 ? 'M' : 'N'; }
 
-// A flag section of n entries: set(i, value) for each byte read before a
-// zero byte; entries the file lacks keep their values.
-template <typename Set>
-bool read_flag_section(FILE* fp, int n, Set set) {
-    for (int i = 0; i < n; ++i) {
+// ---- The sections ----
+// Each section of the file (KRV_CONFIG_SECTIONS) has a reader,
+// read_<section>(fp, apply), and a writer, write_<section>(fp), that take
+// its values from the rows of its table. apply: the raw-mode setting and
+// the colours read take effect on the display at once (a program without
+// a display only keeps the values).
+
+enum class ReadResult { ok, damaged, out_of_memory };
+
+ReadResult damaged_unless(bool ok) { return ok ? ReadResult::ok : ReadResult::damaged; }
+
+ReadResult read_magic(FILE* fp, bool) {
+    char magic[10];
+    return damaged_unless(read_line(magic, sizeof magic, fp, 0) &&
+                          strncmp(magic, CFG_MAGIC, 8) == 0);
+}
+
+bool write_magic(FILE* fp) { return write_line(CFG_MAGIC, fp) == 0; }
+
+ReadResult read_drives(FILE* fp, bool) {
+    for (const DriveSetting& d : config_drive_settings) {
+        int c;
+        if (!get_byte(fp, &c)) return ReadResult::damaged;
+        d.dir[0] = d.spec[0] = static_cast<char>(c);
+    }
+    return ReadResult::ok;
+}
+
+bool write_drives(FILE* fp) {
+    for (const DriveSetting& d : config_drive_settings)
+        if (!put_byte(fp, static_cast<unsigned char>(d.dir[0]))) return false;
+    return true;
+}
+
+ReadResult read_macros(FILE* fp, bool) {
+    for (auto& macro : macro_table)
+        if (!read_line(macro, MACRO_LEN + 1, fp, 0)) return ReadResult::damaged;
+    return ReadResult::ok;
+}
+
+bool write_macros(FILE* fp) {
+    for (const auto& macro : macro_table)
+        if (write_line(macro, fp)) return false;
+    return true;
+}
+
+// A flag section: a byte for each row read before a zero byte (rows the
+// file lacks keep their values), bytes beyond the rows skipped up to and
+// including the zero byte.
+template <size_t N>
+bool read_flag_section(FILE* fp, const Setting (&rows)[N]) {
+    for (const Setting& s : rows) {
         int c;
         if (!get_byte(fp, &c)) return false;
         if (c == 0) return true;
-        set(i, flag_value(c));
+        *s.value = flag_value(c);
     }
     return skip_section(fp);
 }
+
+template <size_t N>
+bool write_flag_section(FILE* fp, const Setting (&rows)[N]) {
+    for (const Setting& s : rows)
+        if (!put_byte(fp, flag_byte(*s.value))) return false;
+    return put_byte(fp, 0);
+}
+
+ReadResult read_flags(FILE* fp, bool apply) {
+    if (!read_flag_section(fp, config_flag_settings)) return ReadResult::damaged;
+    if (apply) set_raw_mode(1);
+    return ReadResult::ok;
+}
+
+bool write_flags(FILE* fp) { return write_flag_section(fp, config_flag_settings); }
+
+ReadResult read_archives(FILE* fp, bool) {
+    return damaged_unless(read_flag_section(fp, config_archive_settings));
+}
+
+bool write_archives(FILE* fp) { return write_flag_section(fp, config_archive_settings); }
 
 // Words are brought into range as they are read: a choice past its
 // choices becomes the first, a number is kept to what its menu field
@@ -105,15 +179,16 @@ void bring_word_into_range(uint16_t* w) {
 // The screen size words are screen_rows and screen_cols in the file; as
 // read they become the configured screen_height and screen_width, while
 // the size in force stays until the display set-up applies the new one
-// (so a size it refuses leaves a usable screen).
-bool read_words(FILE* fp, uint16_t* rows, uint16_t* cols) {
-    for (int i = 0; i < CONFIG_WORD_COUNT; ++i) {
+// (so a size it refuses leaves a usable screen). The section is
+// open-ended like a flag section: each word is the byte "V" and the word.
+bool read_word_section(FILE* fp, uint16_t* rows, uint16_t* cols) {
+    for (const Setting& s : config_word_settings) {
         int marker;
         if (!get_byte(fp, &marker)) return false;
         if (marker == 0) return true;
         uint16_t v;
         if (!get_word(fp, &v)) return false;
-        uint16_t* w = config_words[i];
+        uint16_t* w = s.value;
         if (w == &screen_rows) w = rows;
         else if (w == &screen_cols) w = cols;
         *w = v;
@@ -122,21 +197,54 @@ bool read_words(FILE* fp, uint16_t* rows, uint16_t* cols) {
     return skip_section(fp);
 }
 
-bool read_colours(FILE* fp) {
-    uint16_t v[15];
-    for (auto& w : v)
-        if (!get_word(fp, &w)) return false;
-    for (int i = 0; i < 5; ++i) {
-        colour_table.style[i] = v[i] & 3;
-        colour_table.fg[i] = v[5 + i] & 7;
-        colour_table.bg[i] = v[10 + i] & 7;
+ReadResult read_words(FILE* fp, bool) {
+    uint16_t rows = screen_height, cols = screen_width;
+    if (!read_word_section(fp, &rows, &cols)) return ReadResult::damaged;
+    set_date_order();
+    menu_method = cur_method;
+    screen_height = rows;
+    screen_width = cols;
+    return ReadResult::ok;
+}
+
+bool write_words(FILE* fp) {
+    for (const Setting& s : config_word_settings) {
+        // The screen size words hold the configured size, not the size a
+        // smaller terminal gave the screen for this run.
+        const uint16_t v = s.value == &screen_rows   ? screen_height
+                           : s.value == &screen_cols ? screen_width
+                                                     : *s.value;
+        if (!put_byte(fp, 'V') || !put_word(fp, v)) return false;
     }
+    return put_byte(fp, 0);
+}
+
+// The colours are read whole before any takes effect.
+ReadResult read_colours(FILE* fp, bool apply) {
+    uint16_t v[std::size(config_colour_rows)][COLOUR_ENTRIES];
+    for (auto& row : v)
+        for (uint16_t& w : row)
+            if (!get_word(fp, &w)) return ReadResult::damaged;
+    for (size_t r = 0; r < std::size(config_colour_rows); ++r)
+        for (int i = 0; i < COLOUR_ENTRIES; ++i)
+            (colour_table.*config_colour_rows[r].row)[i] = v[r][i] & config_colour_rows[r].mask;
+    if (apply) {
+        scr_apply_colours(0);
+        scr_set_role(ROLE_NORMAL);
+    }
+    return ReadResult::ok;
+}
+
+bool write_colours(FILE* fp) {
+    for (const ColourRow& r : config_colour_rows)
+        for (uint16_t w : colour_table.*r.row)
+            if (!put_word(fp, w)) return false;
     return true;
 }
 
-enum class ReadResult { ok, damaged, out_of_memory };
-
-ReadResult read_exception_list(FILE* fp) {
+// A name line and an extension line per record, two empty lines at the
+// end.
+ReadResult read_exceptions(FILE* fp, bool) {
     spec_list_free(&cfg_exception_list);
     for (;;) {
         char name[SPEC_NAME_MAX + 1];
@@ -148,92 +256,44 @@ ReadResult read_exception_list(FILE* fp) {
     }
 }
 
-// Items 1 to 9 of the file. apply: the raw-mode setting and the colours
-// read take effect on the display at once (a program without a display
-// only keeps the values).
-ReadResult read_config_items(FILE* fp, bool apply) {
-    char magic[10];
-    if (!read_line(magic, sizeof magic, fp, 0)) return ReadResult::damaged;
-    if (strncmp(magic, CFG_MAGIC, 8) != 0) return ReadResult::damaged;
+bool write_exceptions(FILE* fp) {
+    for (const spec_node* n = cfg_exception_list; n; n = n->next)
+        if (write_line(n->name, fp) || write_line(n->ext, fp)) return false;
+    return put_byte(fp, '\n') && put_byte(fp, '\n');
+}
 
-    for (int i = 0; i < 3; ++i) {
-        int c;
-        if (!get_byte(fp, &c)) return ReadResult::damaged;
-        set_index_drive(i, static_cast<char>(c));
-    }
-    for (auto& macro : macro_table)
-        if (!read_line(macro, MACRO_LEN + 1, fp, 0)) return ReadResult::damaged;
-
-    if (!read_flag_section(fp, CONFIG_FLAG_COUNT, [](int i, uint16_t v) { *config_flags[i] = v; }))
-        return ReadResult::damaged;
-    if (apply) set_raw_mode(1);
-    if (!read_flag_section(fp, CONFIG_ARCHIVE_COUNT,
-                           [](int i, uint16_t v) { cfg_archive_exts[i].flag = v; }))
-        return ReadResult::damaged;
-
-    uint16_t rows = screen_height, cols = screen_width;
-    if (!read_words(fp, &rows, &cols)) return ReadResult::damaged;
-    set_date_order();
-    menu_method = cur_method;
-    screen_height = rows;
-    screen_width = cols;
-
-    if (!read_colours(fp)) return ReadResult::damaged;
-    if (apply) {
-        scr_apply_colours(0);
-        scr_set_role(ROLE_NORMAL);
-    }
-
-    ReadResult r = read_exception_list(fp);
-    if (r != ReadResult::ok) return r;
-
-    if (!read_line(cfg_auto_category_string, sizeof cfg_auto_category_string, fp, 0) ||
-        !read_line(cfg_index_path, sizeof cfg_index_path, fp, 0) ||
-        !read_line(cfg_default_selection_list, sizeof cfg_default_selection_list, fp, 0) ||
-        !read_line(cfg_default_sort_keys, sizeof cfg_default_sort_keys, fp, 0))
-        return ReadResult::damaged;
+ReadResult read_texts(FILE* fp, bool) {
+    for (const TextSetting& t : config_text_settings)
+        if (!read_line(t.value, static_cast<int16_t>(t.size), fp, 0)) return ReadResult::damaged;
     return ReadResult::ok;
 }
 
-// ---- Writing ----
+bool write_texts(FILE* fp) {
+    for (const TextSetting& t : config_text_settings)
+        if (write_line(t.value, fp)) return false;
+    return true;
+}
 
-bool put_byte(FILE* fp, int c) { return putc(c, fp) != EOF; }
+struct Section {
+    ReadResult (*read)(FILE* fp, bool apply);
+    bool (*write)(FILE* fp);
+};
+#define KRV_CONFIG_SECTION(name) {read_##name, write_##name},
+constexpr Section sections[] = {KRV_CONFIG_SECTIONS(KRV_CONFIG_SECTION)};
 
-bool put_word(FILE* fp, uint16_t w) { return put_byte(fp, w & 0xFF) && put_byte(fp, w >> 8); }
+// The sections in file order, up to the first that fails.
+ReadResult read_config_items(FILE* fp, bool apply) {
+    for (const Section& s : sections) {
+        const ReadResult r = s.read(fp, apply);
+        if (r != ReadResult::ok) return r;
+    }
+    return ReadResult::ok;
+}
 
 bool write_config_items(FILE* fp) {
-    if (write_line(CFG_MAGIC, fp)) return false;
-    for (char* dir : cfg_index_dirs)
-        if (!put_byte(fp, static_cast<unsigned char>(dir[0]))) return false;
-    for (const auto& macro : macro_table)
-        if (write_line(macro, fp)) return false;
-    for (uint16_t* flag : config_flags)
-        if (!put_byte(fp, flag_byte(*flag))) return false;
-    if (!put_byte(fp, 0)) return false;
-    for (const auto& a : cfg_archive_exts)
-        if (!put_byte(fp, flag_byte(a.flag))) return false;
-    if (!put_byte(fp, 0)) return false;
-    for (uint16_t* word : config_words) {
-        // The screen size words hold the configured size, not the size a
-        // smaller terminal gave the screen for this run.
-        uint16_t v = word == &screen_rows   ? screen_height
-                     : word == &screen_cols ? screen_width
-                                            : *word;
-        if (!put_byte(fp, 'V') || !put_word(fp, v)) return false;
-    }
-    if (!put_byte(fp, 0)) return false;
-    for (int i = 0; i < 5; ++i)
-        if (!put_word(fp, colour_table.style[i])) return false;
-    for (int i = 0; i < 5; ++i)
-        if (!put_word(fp, colour_table.fg[i])) return false;
-    for (int i = 0; i < 5; ++i)
-        if (!put_word(fp, colour_table.bg[i])) return false;
-    for (const spec_node* n = cfg_exception_list; n; n = n->next)
-        if (write_line(n->name, fp) || write_line(n->ext, fp)) return false;
-    if (!put_byte(fp, '\n') || !put_byte(fp, '\n')) return false;
-    return write_line(cfg_auto_category_string, fp) == 0 && write_line(cfg_index_path, fp) == 0 &&
-           write_line(cfg_default_selection_list, fp) == 0 &&
-           write_line(cfg_default_sort_keys, fp) == 0;
+    for (const Section& s : sections)
+        if (!s.write(fp)) return false;
+    return true;
 }
 
 uint16_t ask_name(char** name, uint16_t dir, const char* what) {

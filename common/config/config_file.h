@@ -10,7 +10,9 @@
 //   archive-extension flags the same way and a zero byte; words, each the
 //   byte "V" and a little-endian word, and a zero byte; colour_table, 30
 //   bytes; the exception list, a name line and an extension line per
-//   record, then two empty lines; four text lines.
+//   record, then two empty lines; four text lines. These are the sections
+//   of KRV_CONFIG_SECTIONS (config_record.h), each read and written from
+//   the rows of its table there.
 // The flag, extension and word sections are open-ended on reading: a zero
 // byte ends one early (the other values keep theirs), bytes beyond the
 // known entries are skipped up to and including the zero byte. Words that
@@ -19,12 +21,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "config/config_record.h"
+
 namespace krv {
 
 // Longest file name held in cfg_name and db_name; each is a block of
 // FILE_NAME_MAX + 1 bytes (malloc), replaced as a whole when a new name is
-// made.
-// The two names are the state of this file, null at program start;
+// made. The two names are the state of this file, null at program start;
 // reset_config_names frees them.
 inline constexpr int FILE_NAME_MAX = 255;  // NAME_MAX_LEN of console/file_names.h
 struct ConfigNames {
@@ -41,9 +44,9 @@ inline constexpr char DEFAULT_DB_FILE[] = "KORVINAL.DIR";
 inline constexpr char CFG_MAGIC[] = "KRVCONfig";
 
 // Section sizes as this system writes them.
-inline constexpr int CFG_FLAG_SECTION = 37;
-inline constexpr int CFG_EXT_SECTION = 10;
-inline constexpr int CFG_WORD_SECTION = 73;
+inline constexpr int CFG_FLAG_SECTION = CONFIG_FLAG_COUNT + 1;
+inline constexpr int CFG_EXT_SECTION = CONFIG_ARCHIVE_COUNT + 1;
+inline constexpr int CFG_WORD_SECTION = 3 * CONFIG_WORD_COUNT + 1;
 
 // ask points to 0: first ask for the input configuration file name;
 // non-zero: use cfg_name. Result 0 on success, 1 on any failure or cancel.

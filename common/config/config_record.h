@@ -157,10 +157,22 @@ struct spec_node;
 //     X(name, extension)
 #define KRV_CONFIG_EXCEPTIONS(X) X("COMMAND", "COM") /* "Configured Exception list" */
 
-// The colours (colour_table, screen.h, whose default is
-// colour_table_defaults) and the keyboard macros (macro_table, macros.h,
-// empty at start) are values of the console; the file holds them, reset
-// keeps them.
+// The colours, values of the console (colour_table, screen.h, whose
+// default is colour_table_defaults): in the file its three rows of five
+// words, each value kept to its row's mask as read; reset keeps them.
+//     X(row of ColourTable, mask)
+#define KRV_CONFIG_COLOURS(X) X(style, 3) X(fg, 7) X(bg, 7)
+
+// The keyboard macros, values of the console too (macro_table, macros.h,
+// empty at start): 26 lines, Alt+A first; reset keeps them.
+
+// The file, its sections in order (config_file.h gives the bytes); each
+// is read and written by the routines of its kind in config_file.cpp from
+// the rows of its table above: the "KRVCONfig" line, the drives, the
+// macros, the flags, the archive extensions, the words, the colours, the
+// exception list, the texts.
+#define KRV_CONFIG_SECTIONS(X) \
+    X(magic) X(drives) X(macros) X(flags) X(archives) X(words) X(colours) X(exceptions) X(texts)
 
 // ---- The state ----
 // Every value above that this layer defines, with its default as the
@@ -280,17 +292,21 @@ struct ExceptionRecord {
 inline constexpr ExceptionRecord config_default_exceptions[] = {
     KRV_CONFIG_EXCEPTIONS(KRV_CONFIG_EXCEPTION_ROW)};
 
-// The counts are the file format's.
-inline constexpr int CONFIG_FLAG_COUNT = 36;
-inline constexpr int CONFIG_WORD_COUNT = 24;
-static_assert(std::size(config_flag_settings) == CONFIG_FLAG_COUNT &&
-              std::size(config_word_settings) == CONFIG_WORD_COUNT && CONFIG_ARCHIVE_COUNT == 9);
+struct ColourRow {
+    uint16_t (ColourTable::*row)[5];
+    uint16_t mask;
+};
+#define KRV_CONFIG_COLOUR_ROW(row, mask) {&ColourTable::row, mask},
+inline constexpr ColourRow config_colour_rows[] = {KRV_CONFIG_COLOURS(KRV_CONFIG_COLOUR_ROW)};
+
+// The counts of the file's flags and words.
+inline constexpr int CONFIG_FLAG_COUNT = static_cast<int>(std::size(config_flag_settings));
+inline constexpr int CONFIG_WORD_COUNT = static_cast<int>(std::size(config_word_settings));
 // The flags and the words in file order.
 extern uint16_t* const config_flags[CONFIG_FLAG_COUNT];
 extern uint16_t* const config_words[CONFIG_WORD_COUNT];
 // The drives' directory texts and file specifications in file order.
-inline constexpr int CONFIG_DRIVE_COUNT = 3;
-static_assert(std::size(config_drive_settings) == CONFIG_DRIVE_COUNT);
+inline constexpr int CONFIG_DRIVE_COUNT = static_cast<int>(std::size(config_drive_settings));
 extern char* const cfg_index_dirs[CONFIG_DRIVE_COUNT];
 extern char* const cfg_index_specs[CONFIG_DRIVE_COUNT];
 // Sets the letter of drive i (0-2) in both of its texts.
