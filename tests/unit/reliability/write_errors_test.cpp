@@ -26,6 +26,7 @@
 #include "platform/files.h"
 #include "platform/testing.h"
 #include "stubfill.h"
+#include "support/catalog_state.h"
 #include "support/console_state.h"
 
 namespace {
@@ -48,6 +49,8 @@ class WriteErrors : public ::testing::Test {
 protected:
     void SetUp() override {
         krv::test::reset_console(krv::METHOD_DOS);
+        krv::test::reset_catalog();
+        krv::test::reset_dialogue();
         dir_ = fs::temp_directory_path() / ("krvw" + std::to_string(std::random_device{}()));
         fs::create_directories(dir_);
         sample_ = slurp(fs::path(KRV_SOURCE_DIR) / "examples" / "KORVINAL.DIR");
