@@ -115,6 +115,40 @@ char* put_two_digits(char* p, uint32_t v) {
     return put_number(p, v, 0);
 }
 
+// A catalog name, "%-9s%-3s" (style 0) or "%s.%s" (style 1), not ended,
+// at p; returns the end. The fields hold at most DB_NAME_FIELD - 1 and
+// DB_EXT_FIELD - 1 characters.
+char* put_name(char* p, const char* name, const char* extension, uint16_t style) {
+    auto put = [&](const char* s, int width) {
+        int n = 0;
+        for (; s[n] != 0; ++n) *p++ = s[n];
+        for (; n < width; ++n) *p++ = ' ';
+    };
+    put(name, style == 1 ? 0 : 9);
+    if (style == 1) *p++ = '.';
+    put(extension, style == 1 ? 0 : 3);
+    return p;
+}
+
+// The padded label of the disk last asked for: the files of a listing
+// mostly come disk by disk. Forgotten at the start of every listing.
+struct PaddedLabel {
+    uint32_t disk = UINT32_MAX;
+    size_t length = 0;
+    char text[krv::DB_LABEL_FIELD] = {};
+};
+PaddedLabel last_label;
+
+char* put_padded_label(char* p, uint16_t disk) {
+    if (last_label.disk != disk) {
+        krv::label_padded(krv::disk_table[disk], last_label.text);
+        last_label.length = std::strlen(last_label.text);
+        last_label.disk = disk;
+    }
+    std::memcpy(p, last_label.text, last_label.length);
+    return p + last_label.length;
+}
+
 void release_page_buffer() {
     std::free(page_buffer);
     page_buffer = nullptr;
@@ -190,10 +224,8 @@ size_t first_line(uint16_t e) {
     char* const start = entry_text.data();
     char* p = start;
     if (f.name[0] != 0 || krv::is_member(f)) {
-        char name[24];
-        format_name(name, sizeof name, f.name, f.ext, krv::cfg_filename_style);
-        const char* q = put_text(p, name);
-        p = put_blanks(const_cast<char*>(q), 12 - static_cast<int>(q - p));
+        char* const q = put_name(p, f.name, f.ext, krv::cfg_filename_style);
+        p = put_blanks(q, 12 - static_cast<int>(q - p));
         if (krv::cfg_dup_flag) {
             bool dup = false;
             if (previous_entry != krv::NO_FILE) {
@@ -235,10 +267,8 @@ size_t first_line(uint16_t e) {
         p = id_entry_line(p, f);
     }
     if (print_volume) {
-        char label[krv::DB_LABEL_FIELD];
-        krv::label_padded(krv::disk_table[krv::file_disk(f)], label);
         p = put_blanks(p, 2);
-        p = put_text(p, label);
+        p = put_padded_label(p, krv::file_disk(f));
     }
     if (krv::cfg_print_subdir) {
         *p++ = ' ';
@@ -358,13 +388,18 @@ void place_entry(const ListingKind& kind, uint16_t pos, uint16_t to_screen) {
     }
 }
 
+// "NAME File Listing" of the catalog being listed, made once per listing,
+// and a page's title line.
+std::string listing_title;
+std::string page_title;
+
 void write_title_line(uint16_t to_screen) {
-    char name[krv::NAME_BUF_SIZE];
-    db_title_name(name, sizeof name);
+    // The date is read again for every page, as a listing may run past
+    // midnight.
     char date[40];
     format_today(date, sizeof date, "%3u/%2u/%2u", "%3u-%.3s-%2u");
-    std::string title = name;
-    title += " File Listing";
+    std::string& title = page_title;
+    title.assign(listing_title);
     title += date;
     krv::scr_spaces(static_cast<int16_t>(out_margin), to_screen);
     out_text(title.data(), title.size(), to_screen);
@@ -505,23 +540,6 @@ const ListingKind multi_column_kind = {
     nullptr,
 };
 
-void format_name(char* out, size_t size, const char* name, const char* extension, uint16_t style) {
-    // As snprintf would write "%s.%s" or "%-9s%-3s", cut to size - 1
-    // characters; this runs for every entry of a listing.
-    if (size == 0) return;
-    char* p = out;
-    char* const last = out + size - 1;
-    auto put = [&](const char* s, size_t width) {
-        size_t n = 0;
-        for (; s[n] != 0 && p < last; ++n) *p++ = s[n];
-        for (; n < width && p < last; ++n) *p++ = ' ';
-    };
-    put(name, style == 1 ? 0 : 9);
-    if (style == 1) put(".", 0);
-    put(extension, style == 1 ? 0 : 3);
-    *p = 0;
-}
-
 void unpack_file_date(uint16_t file) {
     const krv::FileEntry& f = krv::file_table[file];
     krv::unpack_date(f.date);
@@ -578,9 +596,10 @@ uint16_t append_note(const char* text, uint16_t delimiter, uint16_t enabled, uin
             char* p = t.text + t.length;
             *p++ = ' ';
             *p++ = ' ';
-            p = put_text(p, delimiter_open[delim]);
+            if (delim) *p++ = delimiter_open[delim][0];
             std::memcpy(p, text, static_cast<size_t>(len));
-            p = put_text(p + len, delimiter_close[delim]);
+            p += len;
+            if (delim) *p++ = delimiter_close[delim][0];
             *p = 0;
             t.length = static_cast<size_t>(p - t.text);
             return breaks;
@@ -735,12 +754,29 @@ void run_listing(const ListingKind& kind, uint16_t to_screen) {
     page_number = 1;
     previous_entry = krv::NO_FILE;
     write_pos = 0;
+    last_label = PaddedLabel{};
+    char name[krv::NAME_BUF_SIZE];
+    db_title_name(name, sizeof name);
+    listing_title = std::string(name) + " File Listing";
     compute_fixed_width();
     if (out_dest == 'P') ready_printer();
     if (print_headers && !to_screen) send_ctl(kind.start_ctl, 0);
 
     const uint16_t count = sel_index_count;
     for (uint16_t pos = 0; pos < count; ++pos) {
+        // The entries of a sorted subset lie all over the file table, and
+        // their notes all over the catalog's texts: the table row a few
+        // entries on, and the notes of a nearer one, are fetched into the
+        // cache now, so that they are there when their turn comes. (Written
+        // here, in the loop: GCC drops the prefetches of a function of
+        // their own, which it takes for one without effect.)
+        constexpr uint16_t row_ahead = 8, notes_ahead = 4;
+        if (pos + row_ahead < count) __builtin_prefetch(&krv::file_table[krv::sel_index[pos + row_ahead]]);
+        if (pos + notes_ahead < count) {
+            const krv::FileEntry& next = krv::file_table[krv::sel_index[pos + notes_ahead]];
+            if (next.comment != nullptr) __builtin_prefetch(next.comment);
+            if (next.category != nullptr) __builtin_prefetch(next.category);
+        }
         if (kind.skip != nullptr && kind.skip(pos)) continue;
         place_entry(kind, pos, to_screen);
         if (listing_aborted) {

@@ -155,9 +155,6 @@ uint16_t finish_page_early(const ListingKind& kind, uint16_t to_screen);
 uint16_t append_note(const char* text, uint16_t delimiter, uint16_t enabled, uint16_t same_line,
                      uint16_t truncate, int16_t width);
 
-// style 0: "%-9s%-3s", style 1: "%s.%s" into out.
-void format_name(char* out, size_t size, const char* name, const char* extension, uint16_t style);
-
 // Sets the date words (krv::date_month, date_day, date_year, the year
 // modulo 100) and the time words from a file entry.
 void unpack_file_date(uint16_t file);

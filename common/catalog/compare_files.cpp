@@ -96,20 +96,23 @@ int16_t compare_files(const uint16_t* pa, const uint16_t* pb) {
         switch (key) {
             case SORT_NAME: r = compare_bytes(a.name, b.name); break;
             case SORT_EXT: r = compare_bytes(a.ext, b.ext); break;
-            case SORT_DISK:
-                r = compare_bytes(disk_table[file_disk(reference_of(a))].label,
-                                  disk_table[file_disk(reference_of(b))].label);
+            case SORT_DISK: {
+                // Files of one disk share its label: equal without a look.
+                const uint16_t x = file_disk(reference_of(a)), y = file_disk(reference_of(b));
+                if (x != y) r = compare_bytes(disk_table[x].label, disk_table[y].label);
                 break;
+            }
             case SORT_DISK_NUMBER: {
                 int32_t x = name_number(disk_table[file_disk(reference_of(a))].label);
                 int32_t y = name_number(disk_table[file_disk(reference_of(b))].label);
                 r = (x > y) - (x < y);
                 break;
             }
-            case SORT_SUBDIR:
-                r = compare_bytes(subdir_names[reference_of(a).dir],
-                                  subdir_names[reference_of(b).dir]);
+            case SORT_SUBDIR: {
+                const uint16_t x = reference_of(a).dir, y = reference_of(b).dir;
+                if (x != y) r = compare_bytes(subdir_names[x], subdir_names[y]);
                 break;
+            }
             case SORT_SIZE:
                 // Sizes are unsigned 32-bit: compared, not subtracted.
                 r = (a.size > b.size) - (a.size < b.size);

@@ -162,8 +162,8 @@ bool output_poll_due() {
     const int interval = backend::output_poll_interval_ms();
     if (interval <= 0) return true;
     // Between output lines the clock itself need not be read every time:
-    // sixteen lines take microseconds.
-    if (k.output_polled_ms != INT64_MIN && ++k.output_calls % 16 != 0) return false;
+    // sixty-four lines take a few microseconds.
+    if (k.output_polled_ms != INT64_MIN && ++k.output_calls % 64 != 0) return false;
     const int64_t now = backend::monotonic_ms();
     if (k.output_polled_ms != INT64_MIN && now - k.output_polled_ms < interval) return false;
     k.output_polled_ms = now;
