@@ -771,7 +771,8 @@ void run_listing(const ListingKind& kind, uint16_t to_screen) {
         // here, in the loop: GCC drops the prefetches of a function of
         // their own, which it takes for one without effect.)
         constexpr uint16_t row_ahead = 8, notes_ahead = 4;
-        if (pos + row_ahead < count) __builtin_prefetch(&krv::file_table[krv::sel_index[pos + row_ahead]]);
+        if (pos + row_ahead < count)
+            __builtin_prefetch(&krv::file_table[krv::sel_index[pos + row_ahead]]);
         if (pos + notes_ahead < count) {
             const krv::FileEntry& next = krv::file_table[krv::sel_index[pos + notes_ahead]];
             if (next.comment != nullptr) __builtin_prefetch(next.comment);
