@@ -38,10 +38,18 @@ void reset_listing_engine_state() {
 
 namespace {
 
-// Where each column of the page begins and ends in page_buffer, and the
-// next free byte.
+// Where each column of the page begins in page_buffer, and the next free
+// byte.
 std::vector<size_t> column_start;
-std::vector<size_t> column_end;
+// The length of every line each column holds, in order (a blank line's
+// is 0): print_page takes the lines by these, without looking for their
+// ends. Each line is followed by its line feed or zero in page_buffer.
+std::vector<std::vector<uint16_t>> column_lines;
+// Where append_note put the line feeds of the entry being built in
+// entry_text, and whether its first line holds a line feed of its own (a
+// name of a foreign catalog may): then its lines are found by looking.
+std::vector<size_t> entry_breaks;
+bool raw_line_feed = false;
 size_t write_pos = 0;
 // The entry being built, and the composed page line.
 std::vector<char> entry_text;
@@ -121,7 +129,10 @@ char* put_two_digits(char* p, uint32_t v) {
 char* put_name(char* p, const char* name, const char* extension, uint16_t style) {
     auto put = [&](const char* s, int width) {
         int n = 0;
-        for (; s[n] != 0; ++n) *p++ = s[n];
+        for (; s[n] != 0; ++n) {
+            raw_line_feed |= s[n] == '\n';
+            *p++ = s[n];
+        }
         for (; n < width; ++n) *p++ = ' ';
     };
     put(name, style == 1 ? 0 : 9);
@@ -277,9 +288,7 @@ size_t first_line(uint16_t e) {
     if (krv::cfg_print_archive_name && krv::is_member(f)) {
         if (!krv::cfg_print_subdir) p = put_blanks(p, 2);
         *p++ = '[';
-        p = put_text(p, ref.name);
-        *p++ = '.';
-        p = put_text(p, ref.ext);
+        p = put_name(p, ref.name, ref.ext, 1);
         *p++ = ']';
     }
     size_t len = static_cast<size_t>(p - start);
@@ -292,6 +301,8 @@ size_t first_line(uint16_t e) {
 // its length and sets *lines.
 size_t build_entry(uint16_t e, uint16_t* lines) {
     const krv::FileEntry& f = krv::file_table[e];
+    entry_breaks.clear();
+    raw_line_feed = false;
     note_target = {entry_text.data(), entry_text.size(), first_line(e), 0, 4};
     note_uncounted = 0;
     const bool comment_first = krv::cfg_comments_before_categories != 0;
@@ -324,10 +335,36 @@ size_t cut_entry(size_t len, uint16_t* lines, uint16_t max_lines) {
     return len;
 }
 
+// Column c begins at byte at of page_buffer, holding no line yet.
+void begin_column(uint16_t c, size_t at) {
+    column_start[c] = at;
+    column_lines[c].clear();
+}
+
+// The lengths of the lines of the entry just placed (its first len bytes
+// of entry_text), behind the lines of column c.
+void record_entry_lines(uint16_t c, size_t len) {
+    std::vector<uint16_t>& lines = column_lines[c];
+    size_t start = 0;
+    if (raw_line_feed) {
+        for (size_t i = 0; i < len; ++i) {
+            if (entry_text[i] != '\n') continue;
+            lines.push_back(static_cast<uint16_t>(i - start));
+            start = i + 1;
+        }
+    } else {
+        for (const size_t at : entry_breaks) {
+            if (at >= len) break;  // cut off with the rest of the entry
+            lines.push_back(static_cast<uint16_t>(at - start));
+            start = at + 1;
+        }
+    }
+    lines.push_back(static_cast<uint16_t>(len - start));
+}
+
 void close_column() {
     page_buffer[write_pos] = 0;
     page_buffer[write_pos + 1] = 0;
-    column_end[column_index] = write_pos;
     write_pos += 2;
     ++column_index;
     lines_used = 0;
@@ -341,10 +378,11 @@ void place_entry(const ListingKind& kind, uint16_t pos, uint16_t to_screen) {
         if (column_index == 0 && lines_used == 0) {
             start_listing_page(kind, &page_number, pos, to_screen);
             write_pos = 0;
-            column_start[0] = 0;
+            begin_column(0, 0);
         }
         const bool fresh = lines_used == 0;
         const size_t blanks_start = write_pos;
+        const size_t lines_before = column_lines[column_index].size();
         if (krv::group_changed(previous_entry, e)) {
             if (kind.group_break != nullptr && kind.group_break(pos)) {
                 if (listing_aborted || listing_stopped) return;
@@ -352,6 +390,7 @@ void place_entry(const ListingKind& kind, uint16_t pos, uint16_t to_screen) {
             }
             for (uint16_t k = 0; k < group_blank_lines && lines_used <= page_lines; ++k) {
                 page_buffer[write_pos++] = 0;
+                column_lines[column_index].push_back(0);
                 ++lines_used;
             }
         }
@@ -368,11 +407,12 @@ void place_entry(const ListingKind& kind, uint16_t pos, uint16_t to_screen) {
                     column_index = 0;
                     if (listing_aborted || listing_stopped) return;
                 } else {
-                    column_start[column_index] = write_pos;
+                    begin_column(column_index, write_pos);
                 }
                 continue;
             }
             write_pos = blanks_start;
+            column_lines[column_index].resize(lines_before);
             lines_used = 0;
             if (lines > height) len = cut_entry(len, &lines, static_cast<uint16_t>(height));
             if (write_pos + len + 3 > page_buffer_size) {
@@ -381,6 +421,7 @@ void place_entry(const ListingKind& kind, uint16_t pos, uint16_t to_screen) {
         }
         std::memcpy(page_buffer + write_pos, entry_text.data(), len);
         page_buffer[write_pos + len] = 0;
+        record_entry_lines(column_index, len);
         write_pos += len + 1;
         lines_used = static_cast<uint16_t>(lines_used + lines);
         previous_entry = e;
@@ -506,7 +547,7 @@ uint16_t allocate_page() {
     if (page_buffer == nullptr) return 1;
     page_buffer_size = size;
     column_start.assign(ncols, 0);
-    column_end.assign(ncols, 0);
+    column_lines.assign(ncols, {});
     entry_text.assign(1024 + 4 * (static_cast<size_t>(col_width) + 8), 0);
     line_text.assign(static_cast<size_t>(out_margin) + total_width + ncols * 2 + 8, 0);
     page_text.assign(line_text.size() * std::max<size_t>(page_lines, 1), 0);
@@ -571,7 +612,10 @@ uint16_t append_note(const char* text, uint16_t delimiter, uint16_t enabled, uin
         if (new_line) {
             truncate = 1;
             while (t.length > t.line_start && t.text[t.length - 1] == ' ') --t.length;
-            if (room()) t.text[t.length++] = '\n';
+            if (room()) {
+                if (t.text == entry_text.data()) entry_breaks.push_back(t.length);
+                t.text[t.length++] = '\n';
+            }
             ++breaks;
             t.line_start = t.length;
             for (uint16_t i = 0; i < t.indent && room(); ++i) t.text[t.length++] = ' ';
@@ -640,7 +684,6 @@ void start_listing_page(const ListingKind& kind, uint16_t* page, uint16_t pos, u
     }
     if (!to_screen) end_previous_page(*page <= 1, krv::cfg_bottom_margin, 0);
     header_lines = 0;
-    std::memset(page_buffer, 0, page_buffer_size);
     if (print_headers) {
         write_title_line(to_screen);
         header_done(&header_lines, to_screen, 1);
@@ -679,7 +722,9 @@ uint16_t stopped_after_line(bool held) {
 
 void print_page(const ListingKind& kind, uint16_t to_screen) {
     const int32_t height = static_cast<int32_t>(page_lines) - header_lines;
+    // Each column's next line: where it begins, and which of its lines it is.
     std::vector<size_t> next(column_start.begin(), column_start.begin() + ncols);
+    std::vector<size_t> taken(ncols, 0);
     const bool framed = kind.line_begin != nullptr || kind.line_end != nullptr;
     // Lines to a disk file or printer are held in page_text (it has room
     // for page_lines lines of line_text's size).
@@ -690,16 +735,12 @@ void print_page(const ListingKind& kind, uint16_t to_screen) {
         char* const body = p;
         for (uint16_t c = 0; c < ncols; ++c) {
             char* const cell = p;
-            const size_t q = next[c];
-            if (q < column_end[c]) {
-                // The column's line ends at a line feed or at its zero (the
-                // column's end is a zero too).
-                const char* const from = page_buffer + q;
-                size_t n = static_cast<size_t>(strchrnul(from, '\n') - from);
-                if (q + n > column_end[c]) n = column_end[c] - q;
-                std::memcpy(p, from, n);
+            const std::vector<uint16_t>& lines = column_lines[c];
+            if (taken[c] < lines.size()) {
+                const size_t n = lines[taken[c]++];
+                std::memcpy(p, page_buffer + next[c], n);
                 p += n;
-                next[c] = q + n + 1;
+                next[c] += n + 1;
             }
             // The last column needs no blanks: the line's are cut below.
             if (c + 1 < ncols) p = put_blanks(p, col_width + 2 - static_cast<int>(p - cell));
@@ -730,11 +771,8 @@ void print_page(const ListingKind& kind, uint16_t to_screen) {
 
 uint16_t finish_page_early(const ListingKind& kind, uint16_t to_screen) {
     previous_entry = krv::NO_FILE;
-    column_end[column_index] = write_pos;
-    for (uint16_t c = static_cast<uint16_t>(column_index + 1); c < ncols; ++c) {
-        column_start[c] = write_pos;
-        column_end[c] = write_pos;
-    }
+    for (uint16_t c = static_cast<uint16_t>(column_index + 1); c < ncols; ++c)
+        begin_column(c, write_pos);
     print_page(kind, to_screen);
     column_index = 0;
     lines_used = 0;
@@ -787,7 +825,6 @@ void run_listing(const ListingKind& kind, uint16_t to_screen) {
         if (listing_stopped) break;
     }
     if (!listing_stopped && (lines_used > 0 || column_index > 0)) {
-        column_end[column_index] = write_pos;
         ncols = static_cast<uint16_t>(column_index + 1);
         print_page(kind, to_screen);
     }

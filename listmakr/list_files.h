@@ -14,8 +14,9 @@
 // Page buffer: each entry is its text ended by a zero byte, a line break
 // inside an entry a line feed, a blank line an empty text; a column closed
 // because the next entry does not fit ends with two zero bytes and the
-// next column begins behind them. Where each column ends is kept by
-// position (column_end), never read back from the zero bytes.
+// next column begins behind them. The length of every line a column holds
+// is kept as the line is placed (column_lines), so the lines are never
+// looked for in the bytes.
 #pragma once
 #include <cstddef>
 #include <cstdint>
