@@ -9,6 +9,7 @@
 #include "list_files.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -123,10 +124,46 @@ char* put_two_digits(char* p, uint32_t v) {
     return put_number(p, v, 0);
 }
 
+// ---- Names ----
+
+constexpr uint64_t BYTE_ONES = 0x0101010101010101ULL;
+constexpr uint64_t BYTE_HIGHS = 0x8080808080808080ULL;
+
+// Of the bytes of w, as many as come before the first zero byte (8 when
+// there is none), least significant first.
+int bytes_before_zero(uint64_t w) {
+    const uint64_t zero = (w - BYTE_ONES) & ~w & BYTE_HIGHS;  // exact up to the first zero
+    return zero == 0 ? 8 : std::countr_zero(zero) / 8;
+}
+
+// The eight bytes of a zero-terminated field as in memory (a shorter
+// field's are zeros), blanks from its first zero on; sets raw_line_feed
+// when the bytes before the zero hold a line feed.
+uint64_t blank_padded(uint64_t w) {
+    const int kept = bytes_before_zero(w);
+    if (bytes_before_zero(w ^ (BYTE_ONES * '\n')) < kept) raw_line_feed = true;
+    const uint64_t keep = kept == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * kept)) - 1;
+    return (w & keep) | (BYTE_ONES * ' ' & ~keep);
+}
+
 // A catalog name, "%-9s%-3s" (style 0) or "%s.%s" (style 1), not ended,
 // at p; returns the end. The fields hold at most DB_NAME_FIELD - 1 and
-// DB_EXT_FIELD - 1 characters.
+// DB_EXT_FIELD - 1 characters, so style 0 is always 12 characters: on a
+// little-endian machine the fields are padded a word at a time.
 char* put_name(char* p, const char* name, const char* extension, uint16_t style) {
+    static_assert(krv::DB_NAME_FIELD == 9 && krv::DB_EXT_FIELD == 4);
+    if (style != 1 && std::endian::native == std::endian::little) {
+        uint64_t w;
+        std::memcpy(&w, name, 8);
+        w = blank_padded(w);
+        std::memcpy(p, &w, 8);
+        p[8] = ' ';
+        uint32_t x;
+        std::memcpy(&x, extension, 4);
+        w = blank_padded(x);
+        std::memcpy(p + 9, &w, 3);
+        return p + 12;
+    }
     auto put = [&](const char* s, int width) {
         int n = 0;
         for (; s[n] != 0; ++n) {
@@ -589,6 +626,30 @@ void unpack_file_date(uint16_t file) {
     time_seconds = static_cast<uint16_t>(2 * (f.time & 0x1F));
 }
 
+namespace {
+
+// Ends the line being built (its trailing blanks cut) and begins the next
+// one with the target's indent, as far as the target has room (it keeps
+// two bytes free). Works on copies of the target's fields: a write of a
+// character could otherwise change them, for all the compiler knows.
+void begin_note_line(NoteTarget& t) {
+    char* const text = t.text;
+    const size_t capacity = t.capacity;
+    size_t n = t.length;
+    while (n > t.line_start && text[n - 1] == ' ') --n;
+    if (n + 2 < capacity) {
+        if (text == entry_text.data()) entry_breaks.push_back(n);
+        text[n++] = '\n';
+    }
+    t.line_start = n;
+    for (uint16_t i = 0; i < t.indent && n + 2 < capacity; ++i) text[n++] = ' ';
+    note_uncounted = t.indent > 4 ? t.indent - 4u : 0u;
+    text[n] = 0;
+    t.length = n;
+}
+
+}  // namespace
+
 uint16_t append_note(const char* text, uint16_t delimiter, uint16_t enabled, uint16_t same_line,
                      uint16_t truncate, int16_t width) {
     if (!enabled) return 0;
@@ -607,20 +668,11 @@ uint16_t append_note(const char* text, uint16_t delimiter, uint16_t enabled, uin
     if (width > 0) need = width + 2;
     uint16_t breaks = 0;
     bool new_line = !same_line;
-    auto room = [&]() { return t.length + 2 < t.capacity; };
     for (;;) {
         if (new_line) {
             truncate = 1;
-            while (t.length > t.line_start && t.text[t.length - 1] == ' ') --t.length;
-            if (room()) {
-                if (t.text == entry_text.data()) entry_breaks.push_back(t.length);
-                t.text[t.length++] = '\n';
-            }
+            begin_note_line(t);
             ++breaks;
-            t.line_start = t.length;
-            for (uint16_t i = 0; i < t.indent && room(); ++i) t.text[t.length++] = ' ';
-            note_uncounted = t.indent > 4 ? t.indent - 4u : 0u;
-            t.text[t.length] = 0;
             new_line = false;
         }
         const int32_t line_len = static_cast<int32_t>(t.length - t.line_start - note_uncounted);
@@ -720,32 +772,61 @@ uint16_t stopped_after_line(bool held) {
 
 }  // namespace
 
+namespace {
+
+// A column's lines not yet on the page: the next one's bytes in
+// page_buffer, and the lengths of it and of those after it.
+struct ColumnCursor {
+    const char* at;
+    const uint16_t* length;
+    const uint16_t* end;
+};
+
+// The next line of the page, composed at body from the columns (each but
+// the last padded to its width, the last line of each taken); returns its
+// end, its trailing blanks cut.
+char* compose_line(char* const body, ColumnCursor* columns, uint16_t count, int cell_width) {
+    char* p = body;
+    // Whether the line ends in a blank: the last column's text is looked
+    // at where it is, not in the copy just written.
+    bool blank_end = true;
+    for (uint16_t c = 0; c < count; ++c) {
+        ColumnCursor& column = columns[c];
+        char* const cell = p;
+        const bool last = c + 1 == count;
+        if (column.length != column.end) {
+            const size_t n = *column.length++;
+            std::memcpy(p, column.at, n);
+            p += n;
+            if (last && n > 0) blank_end = column.at[n - 1] == ' ';
+            column.at += n + 1;
+        }
+        // The last column needs no blanks: the line's are cut below.
+        if (!last) p = put_blanks(p, cell_width - static_cast<int>(p - cell));
+    }
+    if (blank_end) {
+        while (p > body && p[-1] == ' ') --p;
+    }
+    return p;
+}
+
+}  // namespace
+
 void print_page(const ListingKind& kind, uint16_t to_screen) {
     const int32_t height = static_cast<int32_t>(page_lines) - header_lines;
-    // Each column's next line: where it begins, and which of its lines it is.
-    std::vector<size_t> next(column_start.begin(), column_start.begin() + ncols);
-    std::vector<size_t> taken(ncols, 0);
+    std::vector<ColumnCursor> columns(ncols);
+    for (uint16_t c = 0; c < ncols; ++c) {
+        const std::vector<uint16_t>& lines = column_lines[c];
+        columns[c] = {page_buffer + column_start[c], lines.data(), lines.data() + lines.size()};
+    }
     const bool framed = kind.line_begin != nullptr || kind.line_end != nullptr;
     // Lines to a disk file or printer are held in page_text (it has room
     // for page_lines lines of line_text's size).
     const bool held = !framed && !to_screen;
     for (int32_t line = 0; line < height; ++line) {
         char* const start = held ? page_text.data() + held_lines : line_text.data();
-        char* p = framed ? start : put_blanks(start, out_margin);
-        char* const body = p;
-        for (uint16_t c = 0; c < ncols; ++c) {
-            char* const cell = p;
-            const std::vector<uint16_t>& lines = column_lines[c];
-            if (taken[c] < lines.size()) {
-                const size_t n = lines[taken[c]++];
-                std::memcpy(p, page_buffer + next[c], n);
-                p += n;
-                next[c] += n + 1;
-            }
-            // The last column needs no blanks: the line's are cut below.
-            if (c + 1 < ncols) p = put_blanks(p, col_width + 2 - static_cast<int>(p - cell));
-        }
-        while (p > body && p[-1] == ' ') --p;
+        char* const body = framed ? start : put_blanks(start, out_margin);
+        char* p = compose_line(body, columns.data(), ncols, col_width + 2);
         if (framed) {
             krv::scr_spaces(static_cast<int16_t>(out_margin), to_screen);
             if (kind.line_begin != nullptr) kind.line_begin(to_screen);
@@ -808,7 +889,7 @@ void run_listing(const ListingKind& kind, uint16_t to_screen) {
         // cache now, so that they are there when their turn comes. (Written
         // here, in the loop: GCC drops the prefetches of a function of
         // their own, which it takes for one without effect.)
-        constexpr uint16_t row_ahead = 8, notes_ahead = 4;
+        constexpr uint16_t row_ahead = 16, notes_ahead = 8;
         if (pos + row_ahead < count)
             __builtin_prefetch(&krv::file_table[krv::sel_index[pos + row_ahead]]);
         if (pos + notes_ahead < count) {
