@@ -1,9 +1,10 @@
 // The listing engine and report kind 0, the multi-column listing.
 //
-// Each entry is built whole in a scratch buffer (its first line cut to the
-// column width, then its notes) and copied into the page buffer only when
-// it fits the column, so the page buffer never holds more than its
-// columns. An entry re-taken at the top of a fresh column is always placed
+// Each entry is built whole (its first line cut to the column width, then
+// its notes) where it would go in the page buffer, and kept there only
+// when it fits the column, so the page buffer never holds more than its
+// columns: the buffer has room beyond its size for the one entry being
+// built. An entry re-taken at the top of a fresh column is always placed
 // there: without its group's blank lines when they leave no room for it,
 // and cut to the column's height when it is taller than a column.
 #include "list_files.h"
@@ -46,14 +47,16 @@ std::vector<size_t> column_start;
 // is 0): print_page takes the lines by these, without looking for their
 // ends. Each line is followed by its line feed or zero in page_buffer.
 std::vector<std::vector<uint16_t>> column_lines;
-// Where append_note put the line feeds of the entry being built in
-// entry_text, and whether its first line holds a line feed of its own (a
+// Where append_note put the line feeds of the entry being built, and
+// whether its first line holds a line feed of its own (a
 // name of a foreign catalog may): then its lines are found by looking.
 std::vector<size_t> entry_breaks;
 bool raw_line_feed = false;
 size_t write_pos = 0;
-// The entry being built, and the composed page line.
-std::vector<char> entry_text;
+// The entry being built, in page_buffer at write_pos, and the room it has
+// there; the composed page line.
+char* entry = nullptr;
+size_t entry_capacity = 0;
 std::vector<char> line_text;
 // A page's lines for a disk file or printer, composed one behind the other
 // and written together (held_lines bytes of it): when the keyboard is due
@@ -201,6 +204,7 @@ void release_page_buffer() {
     std::free(page_buffer);
     page_buffer = nullptr;
     page_buffer_size = 0;
+    entry = nullptr;
 }
 
 void abandon() {
@@ -264,12 +268,12 @@ char* id_entry_line(char* p, const krv::FileEntry& f) {
     return put_blanks(p, w);
 }
 
-// Builds the first line of file entry e into entry_text; returns its
+// Builds the first line of file entry e at entry; returns its
 // length, cut to col_width.
 size_t first_line(uint16_t e) {
     const krv::FileEntry& f = krv::file_table[e];
     const krv::FileEntry& ref = krv::is_member(f) ? krv::file_table[f.dir] : f;
-    char* const start = entry_text.data();
+    char* const start = entry;
     char* p = start;
     if (f.name[0] != 0 || krv::is_member(f)) {
         char* const q = put_name(p, f.name, f.ext, krv::cfg_filename_style);
@@ -334,13 +338,14 @@ size_t first_line(uint16_t e) {
     return len;
 }
 
-// Builds the whole entry (first line and notes) into entry_text; returns
+// Builds the whole entry (first line and notes) at write_pos; returns
 // its length and sets *lines.
 size_t build_entry(uint16_t e, uint16_t* lines) {
     const krv::FileEntry& f = krv::file_table[e];
     entry_breaks.clear();
     raw_line_feed = false;
-    note_target = {entry_text.data(), entry_text.size(), first_line(e), 0, 4};
+    entry = page_buffer + write_pos;
+    note_target = {entry, entry_capacity, first_line(e), 0, 4};
     note_uncounted = 0;
     const bool comment_first = krv::cfg_comments_before_categories != 0;
     const char* first = comment_first ? f.comment : f.category;
@@ -356,13 +361,13 @@ size_t build_entry(uint16_t e, uint16_t* lines) {
     return note_target.length;
 }
 
-// Keeps the first max_lines lines of the entry in entry_text.
+// Keeps the first max_lines lines of the entry.
 size_t cut_entry(size_t len, uint16_t* lines, uint16_t max_lines) {
     uint16_t seen = 1;
     for (size_t i = 0; i < len; ++i) {
-        if (entry_text[i] == '\n') {
+        if (entry[i] == '\n') {
             if (seen == max_lines) {
-                entry_text[i] = 0;
+                entry[i] = 0;
                 *lines = max_lines;
                 return i;
             }
@@ -379,13 +384,13 @@ void begin_column(uint16_t c, size_t at) {
 }
 
 // The lengths of the lines of the entry just placed (its first len bytes
-// of entry_text), behind the lines of column c.
+// at entry), behind the lines of column c.
 void record_entry_lines(uint16_t c, size_t len) {
     std::vector<uint16_t>& lines = column_lines[c];
     size_t start = 0;
     if (raw_line_feed) {
         for (size_t i = 0; i < len; ++i) {
-            if (entry_text[i] != '\n') continue;
+            if (entry[i] != '\n') continue;
             lines.push_back(static_cast<uint16_t>(i - start));
             start = i + 1;
         }
@@ -448,7 +453,11 @@ void place_entry(const ListingKind& kind, uint16_t pos, uint16_t to_screen) {
                 }
                 continue;
             }
-            write_pos = blanks_start;
+            if (write_pos != blanks_start) {  // the blank lines go: the entry moves up
+                std::memmove(page_buffer + blanks_start, entry, len);
+                entry = page_buffer + blanks_start;
+                write_pos = blanks_start;
+            }
             column_lines[column_index].resize(lines_before);
             lines_used = 0;
             if (lines > height) len = cut_entry(len, &lines, static_cast<uint16_t>(height));
@@ -456,8 +465,7 @@ void place_entry(const ListingKind& kind, uint16_t pos, uint16_t to_screen) {
                 len = page_buffer_size > write_pos + 3 ? page_buffer_size - write_pos - 3 : 0;
             }
         }
-        std::memcpy(page_buffer + write_pos, entry_text.data(), len);
-        page_buffer[write_pos + len] = 0;
+        entry[len] = 0;
         record_entry_lines(column_index, len);
         write_pos += len + 1;
         lines_used = static_cast<uint16_t>(lines_used + lines);
@@ -580,12 +588,14 @@ uint16_t fit_columns(const ListingKind& kind) {
 uint16_t allocate_page() {
     release_page_buffer();
     const size_t size = (static_cast<size_t>(total_width) + ncols) * page_lines + 100u * ncols;
-    page_buffer = static_cast<char*>(std::calloc(size, 1));
+    // An entry is built behind the blank lines before it (at most
+    // page_lines + 1), which may lie behind the page's size.
+    entry_capacity = 1024 + 4 * (static_cast<size_t>(col_width) + 8);
+    page_buffer = static_cast<char*>(std::calloc(size + page_lines + 2 + entry_capacity, 1));
     if (page_buffer == nullptr) return 1;
     page_buffer_size = size;
     column_start.assign(ncols, 0);
     column_lines.assign(ncols, {});
-    entry_text.assign(1024 + 4 * (static_cast<size_t>(col_width) + 8), 0);
     line_text.assign(static_cast<size_t>(out_margin) + total_width + ncols * 2 + 8, 0);
     page_text.assign(line_text.size() * std::max<size_t>(page_lines, 1), 0);
     held_lines = 0;
@@ -638,7 +648,7 @@ void begin_note_line(NoteTarget& t) {
     size_t n = t.length;
     while (n > t.line_start && text[n - 1] == ' ') --n;
     if (n + 2 < capacity) {
-        if (text == entry_text.data()) entry_breaks.push_back(n);
+        if (text == entry) entry_breaks.push_back(n);
         text[n++] = '\n';
     }
     t.line_start = n;
