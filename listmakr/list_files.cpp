@@ -200,6 +200,20 @@ char* put_padded_label(char* p, uint16_t disk) {
     return p + last_label.length;
 }
 
+// The length of the subdirectory path last asked for, as the label's.
+struct SubdirLength {
+    uint32_t dir = UINT32_MAX;
+    size_t length = 0;
+};
+SubdirLength last_subdir;
+
+char* put_subdir(char* p, uint16_t dir) {
+    const char* const path = krv::subdir_names[dir];
+    if (last_subdir.dir != dir) last_subdir = {dir, std::strlen(path)};
+    std::memcpy(p, path, last_subdir.length);
+    return p + last_subdir.length;
+}
+
 void release_page_buffer() {
     std::free(page_buffer);
     page_buffer = nullptr;
@@ -324,7 +338,7 @@ size_t first_line(uint16_t e) {
     }
     if (krv::cfg_print_subdir) {
         *p++ = ' ';
-        p = put_text(p, krv::subdir_names[ref.dir]);
+        p = put_subdir(p, ref.dir);
     }
     if (krv::cfg_print_archive_name && krv::is_member(f)) {
         if (!krv::cfg_print_subdir) p = put_blanks(p, 2);
@@ -478,6 +492,10 @@ void place_entry(const ListingKind& kind, uint16_t pos, uint16_t to_screen) {
 // and a page's title line.
 std::string listing_title;
 std::string page_title;
+// The line of column heads, made again when the page's column count is
+// not the one it was made for (0: not made in this listing).
+std::string column_heads;
+uint16_t column_heads_columns = 0;
 
 void write_title_line(uint16_t to_screen) {
     // The date is read again for every page, as a listing may run past
@@ -487,16 +505,29 @@ void write_title_line(uint16_t to_screen) {
     std::string& title = page_title;
     title.assign(listing_title);
     title += date;
+    const int blanks = static_cast<int>(total_width) - static_cast<int>(title.size() + 8);
+    if (!to_screen) {
+        // What the writes below give, composed whole and written at once.
+        std::string line(static_cast<int16_t>(out_margin) > 0 ? out_margin : 0, ' ');
+        line += title;
+        if (blanks > 0 && blanks <= INT16_MAX) line.append(static_cast<size_t>(blanks), ' ');
+        char number[16];
+        std::snprintf(number, sizeof number, "page%4d\n",
+                      static_cast<int>(static_cast<int16_t>(page_number)));
+        line += number;
+        out_text(line.data(), line.size(), 0);
+        return;
+    }
     krv::scr_spaces(static_cast<int16_t>(out_margin), to_screen);
     out_text(title.data(), title.size(), to_screen);
-    const int blanks = static_cast<int>(total_width) - static_cast<int>(title.size() + 8);
     if (blanks > 0) krv::scr_spaces(static_cast<int16_t>(blanks), to_screen);
     out_text("page", 4, to_screen);
     krv::scr_print_int(static_cast<int16_t>(page_number), 4, to_screen);
     krv::scr_newline(to_screen);
 }
 
-void write_column_heads(uint16_t to_screen) {
+// The column heads of a page of ncols columns.
+std::string column_heads_line() {
     std::string head = "  File name ";
     if (krv::cfg_dup_flag) head += " ";
     if (krv::cfg_print_size) head += "    Size";
@@ -516,7 +547,15 @@ void write_column_heads(uint16_t to_screen) {
         line += head;
         if (c + 1 < ncols) line.append(col_width - head.size() + 2, ' ');
     }
-    out_line(line.data(), line.size(), to_screen);
+    return line;
+}
+
+void write_column_heads(uint16_t to_screen) {
+    if (column_heads_columns != ncols) {
+        column_heads = column_heads_line();
+        column_heads_columns = ncols;
+    }
+    out_line(column_heads.data(), column_heads.size(), to_screen);
 }
 
 // Before a listing: how many blank lines go between groups.
@@ -884,9 +923,11 @@ void run_listing(const ListingKind& kind, uint16_t to_screen) {
     previous_entry = krv::NO_FILE;
     write_pos = 0;
     last_label = PaddedLabel{};
+    last_subdir = SubdirLength{};
     char name[krv::NAME_BUF_SIZE];
     db_title_name(name, sizeof name);
     listing_title = std::string(name) + " File Listing";
+    column_heads_columns = 0;
     compute_fixed_width();
     if (out_dest == 'P') ready_printer();
     if (print_headers && !to_screen) send_ctl(kind.start_ctl, 0);
