@@ -60,12 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         krv::merge_name(a, nullptr, out);
         krv::name_parts q;
         krv::split_name(out, &q);
-        if (strcmp(p.drive, q.drive) || strcmp(p.dir, q.dir) || strcmp(p.base, q.base) ||
-            strcmp(p.ext, q.ext))
+        if (strcmp(p.drive, q.drive) != 0 || strcmp(p.dir, q.dir) != 0 ||
+            strcmp(p.base, q.base) != 0 || strcmp(p.ext, q.ext) != 0)
             __builtin_trap();
     }
 
     char* a_copy = strdup(a);
+    // complete_name releases a_copy (free_a is 1); the analyzer takes a
+    // const char* argument as still the caller's.
+    // NOLINTNEXTLINE(clang-analyzer-unix.Malloc)
     char* done = krv::complete_name(a_copy, b, c, 1, 0);
     if (done) {
         if (strnlen(done, krv::NAME_BUF_SIZE) > krv::NAME_MAX_LEN) __builtin_trap();

@@ -284,9 +284,12 @@ void joiner_checks(const std::string& db, size_t bufsize) {
         int failed = 0;
         static const char* const kCategory[2] = {"FIRST", nullptr};
         if (joiner::merge_volumes(in, out, labels.data(), &failed) == joiner::MergeResult::ok) {
-            static int reports;
+            // Each report stands for a run of at least two equal labels.
+            static uint32_t reports;
+            reports = 0;
             joiner::find_duplicates(labels.data(), static_cast<uint16_t>(n_labels),
                                     [](const char*) { ++reports; });
+            if (reports > n_labels / 2) __builtin_trap();
             if (joiner::merge_tables(in, out, kCategory, &failed) == joiner::MergeResult::ok) {
                 krvcat::Catalog c = parse_output(contents(out));
                 const uint32_t root = in[0].h.n_subdirs ? in[0].h.n_subdirs : 1;

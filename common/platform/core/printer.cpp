@@ -145,7 +145,9 @@ FILE* printer_open() {
         errno = ENOENT;  // no printer: a file that cannot be opened
         return nullptr;
     }
-    auto* sink = new PrinterSink{};
+    // With (), not {}: the static analyzer takes the fields' initialisers
+    // as skipped by {}.
+    auto* sink = new PrinterSink();
     if (target[0] == '|') {
         // A command that ends early must give a write error, not kill the
         // program with SIGPIPE.

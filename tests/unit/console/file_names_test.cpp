@@ -139,13 +139,15 @@ TEST(CompleteName, PartByPart) {
 
 TEST(CompleteName, ReleasesItsArgumentsWhenAsked) {
     // The sanitizer build reports a leak or a double release.
+    // complete_name releases a and b; the analyzer takes a const char*
+    // argument as still the caller's.
     char* a = strdup("B:DATA");
     char* b = strdup("C:\\X\\K.DIR");
-    char* r = complete_name(a, b, "", 1, 1);
+    char* r = complete_name(a, b, "", 1, 1);  // NOLINT(clang-analyzer-unix.Malloc)
     EXPECT_STREQ(r, "B:\\X\\DATA.DIR");
     std::free(r);
     char* same = strdup("E:ONE.TWO");
-    r = complete_name(same, same, "", 1, 1);
+    r = complete_name(same, same, "", 1, 1);  // NOLINT(clang-analyzer-unix.Malloc)
     EXPECT_STREQ(r, "E:ONE.TWO");
     std::free(r);
 }

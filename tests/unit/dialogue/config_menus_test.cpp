@@ -175,12 +175,12 @@ TEST_F(ConfigMenus, VideoBoardMethodChangesOnlyOnExit) {
     test::reset_console(METHOD_DOS);
     push_input("SS");  // DOS -> MDA -> CGA, shown but not yet in force
     push_input("\x1b[A");
-    bool checked = false;
-    static bool* flag;
-    flag = &checked;
+    // Static: the hook is a plain function and cannot capture.
+    static bool checked;
+    checked = false;
     menu_hook = [] {
-        if (menu_method == METHOD_CGA && !*flag) {
-            *flag = true;
+        if (menu_method == METHOD_CGA && !checked) {
+            checked = true;
             EXPECT_EQ(cur_method, METHOD_DOS);
         }
     };

@@ -110,8 +110,10 @@ TEST(CatDesc, DescribeThenParseGivesTheSameBytes) {
         "  file X 1 0 65535 disk=1 dir=7\n  member Y 1 1990-01-01 00:00:00 archive=40 disk=5\n"
         "  id ext=XYZ size=3 date=5 time=7 dir=2 disk=0\n"
         "  file name=\"A.B\" ext=\"C D\" 1 1990-01-01 00:00:00\n",
-        "version 1.00\nroot \"\\\\\" disk=3\ndisk A\n  dir \\S disk=1\ndisk B\n"
-        "  file F 1 1990-01-01 00:00:00 dir=1 comment=\"\"\n  dir \\T\n",
+        // In parentheses: one description on two lines, not two with a
+        // comma missing.
+        ("version 1.00\nroot \"\\\\\" disk=3\ndisk A\n  dir \\S disk=1\ndisk B\n"
+         "  file F 1 1990-01-01 00:00:00 dir=1 comment=\"\"\n  dir \\T\n"),
     };
     for (const char* d : descs) expect_round_trip(bytes_of(d));
 }
