@@ -49,10 +49,15 @@ bool text_files_utf8() {
 
 namespace {
 
-// The position of the first byte of the upper half in [i, n), or n: eight
-// bytes at a time, since most text has none.
+// The position of the first byte of the upper half in [i, n), or n:
+// thirty-two bytes, then eight, at a time, since most text has none.
 size_t next_upper(const char* s, size_t i, size_t n) {
     constexpr uint64_t HIGH_BITS = 0x8080808080808080ULL;
+    for (; i + 32 <= n; i += 32) {
+        uint64_t w[4];
+        std::memcpy(w, s + i, 32);
+        if ((w[0] | w[1] | w[2] | w[3]) & HIGH_BITS) break;
+    }
     for (; i + 8 <= n; i += 8) {
         uint64_t w;
         std::memcpy(&w, s + i, 8);

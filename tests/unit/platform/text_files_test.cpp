@@ -47,10 +47,11 @@ TEST(TextFiles, EveryByteAsItsCharacterOrAsItIs) {
 }
 
 TEST(TextFiles, UpperHalfBytesAnywhereInALongText) {
-    // Plain runs of every length around the eight bytes looked at at once,
-    // with upper-half bytes before, between and after them.
-    for (size_t before = 0; before < 20; ++before)
-        for (size_t after = 0; after < 20; after += 3) {
+    // Plain runs of every length around the thirty-two and the eight bytes
+    // looked at at once, with upper-half bytes before, between and after
+    // them.
+    for (size_t before = 0; before < 70; ++before)
+        for (size_t after = 0; after < 70; after += 3) {
             const std::string text = std::string(before, 'a') + "\x82" + std::string(after, 'b') +
                                      "\xDA\xC4" + std::string(before + after, 'c');
             EXPECT_EQ(written(text, true), plat::utf8_text(text)) << before << " " << after;
