@@ -127,6 +127,13 @@ char* put_two_digits(char* p, uint32_t v) {
     return put_number(p, v, 0);
 }
 
+// The time words from a packed file time.
+void unpack_file_time(uint16_t time) {
+    time_hours = static_cast<uint16_t>(time >> 11);
+    time_minutes = static_cast<uint16_t>((time >> 5) & 0x3F);
+    time_seconds = static_cast<uint16_t>(2 * (time & 0x1F));
+}
+
 // ---- Names ----
 
 constexpr uint64_t BYTE_ONES = 0x0101010101010101ULL;
@@ -212,6 +219,53 @@ char* put_subdir(char* p, uint16_t dir) {
     if (last_subdir.dir != dir) last_subdir = {dir, std::strlen(path)};
     std::memcpy(p, path, last_subdir.length);
     return p + last_subdir.length;
+}
+
+// The file date last formatted, as the label's: the files of a directory
+// mostly share a few dates. It stands while the date words still hold that
+// date (a page heading puts today's into them), so the words are always
+// what unpacking the file's date would leave. Forgotten at the start of
+// every listing.
+struct FileDateText {
+    uint32_t packed = UINT32_MAX;
+    uint16_t day = 0;
+    uint16_t month = 0;
+    uint16_t year = 0;
+    size_t length = 0;
+    char text[16] = {};
+};
+FileDateText last_date;
+
+char* put_file_date(char* p, uint16_t packed) {
+    FileDateText& c = last_date;
+    if (c.packed != packed || c.day != krv::date_day || c.month != krv::date_month ||
+        c.year != krv::date_year) {
+        krv::unpack_date(packed);
+        char* q = c.text;
+        if (krv::cfg_date_style == krv::DATE_NAMED) {
+            q = put_number(q, krv::date_day, 2);
+            *q++ = '-';
+            const char* month = krv::month_name(krv::date_month);
+            for (int i = 0; i < 3 && month[i]; ++i) *q++ = month[i];
+            *q++ = '-';
+            q = put_number(q, krv::date_year, 2);
+        } else {
+            q = put_number(q, *krv::date_field1, 2);
+            *q++ = '/';
+            q = put_number(q, *krv::date_field2, 2);
+            *q++ = '/';
+            q = put_number(q, *krv::date_field3, 2);
+        }
+        c.packed = packed;
+        c.day = krv::date_day;
+        c.month = krv::date_month;
+        c.year = krv::date_year;
+        c.length = static_cast<size_t>(q - c.text);
+    }
+    // All sixteen bytes, a copy of fixed size: the entry has room beyond
+    // its first line, and what follows the date is written over them.
+    std::memcpy(p, c.text, sizeof c.text);
+    return p + c.length;
 }
 
 void release_page_buffer() {
@@ -302,22 +356,9 @@ size_t first_line(uint16_t e) {
         }
         if (krv::cfg_print_size) p = put_number(p, f.size, 8);
         if (krv::cfg_print_date) {
-            unpack_file_date(e);
             p = put_blanks(p, 2);
-            if (krv::cfg_date_style == krv::DATE_NAMED) {
-                p = put_number(p, krv::date_day, 2);
-                *p++ = '-';
-                const char* month = krv::month_name(krv::date_month);
-                for (int i = 0; i < 3 && month[i]; ++i) *p++ = month[i];
-                *p++ = '-';
-                p = put_number(p, krv::date_year, 2);
-            } else {
-                p = put_number(p, *krv::date_field1, 2);
-                *p++ = '/';
-                p = put_number(p, *krv::date_field2, 2);
-                *p++ = '/';
-                p = put_number(p, *krv::date_field3, 2);
-            }
+            p = put_file_date(p, f.date);
+            unpack_file_time(f.time);
             if (krv::cfg_print_time) {
                 p = put_blanks(p, 2);
                 p = put_number(p, time_hours, 2);
@@ -670,9 +711,7 @@ const ListingKind multi_column_kind = {
 void unpack_file_date(uint16_t file) {
     const krv::FileEntry& f = krv::file_table[file];
     krv::unpack_date(f.date);
-    time_hours = static_cast<uint16_t>(f.time >> 11);
-    time_minutes = static_cast<uint16_t>((f.time >> 5) & 0x3F);
-    time_seconds = static_cast<uint16_t>(2 * (f.time & 0x1F));
+    unpack_file_time(f.time);
 }
 
 namespace {
@@ -924,6 +963,7 @@ void run_listing(const ListingKind& kind, uint16_t to_screen) {
     write_pos = 0;
     last_label = PaddedLabel{};
     last_subdir = SubdirLength{};
+    last_date = FileDateText{};
     char name[krv::NAME_BUF_SIZE];
     db_title_name(name, sizeof name);
     listing_title = std::string(name) + " File Listing";
