@@ -85,7 +85,9 @@ char* put_blanks(char* p, int n) {
     return p;
 }
 // "%*lu": right-aligned in width places. The digits are made two at a
-// time, from the back.
+// time, from the back, into blanks. A width up to 16 writes sixteen bytes
+// at p, a copy of fixed size: the entry has room beyond its first line,
+// and what follows the number is written over the rest.
 char* put_number(char* p, uint32_t v, int width) {
     if (width == 2 && v < 100) {  // the date and time fields: no loop
         static const char pairs[] =
@@ -100,8 +102,11 @@ char* put_number(char* p, uint32_t v, int width) {
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    char digits[12];
-    char* d = digits + sizeof digits;
+    constexpr int kRoom = 16;
+    char digits[2 * kRoom];
+    std::memset(digits, ' ', sizeof digits);
+    char* const end = digits + kRoom;
+    char* d = end;
     while (v >= 100) {
         const uint32_t two = v % 100;
         v /= 100;
@@ -116,7 +121,12 @@ char* put_number(char* p, uint32_t v, int width) {
     } else {
         *--d = static_cast<char>('0' + v);
     }
-    const int n = static_cast<int>(digits + sizeof digits - d);
+    const int n = static_cast<int>(end - d);
+    if (width <= kRoom) {
+        const int shown = std::max(n, width);
+        std::memcpy(p, end - shown, kRoom);
+        return p + shown;
+    }
     p = put_blanks(p, width - n);
     std::memcpy(p, d, static_cast<size_t>(n));
     return p + n;
@@ -232,7 +242,7 @@ struct FileDateText {
     uint16_t month = 0;
     uint16_t year = 0;
     size_t length = 0;
-    char text[16] = {};
+    char text[32] = {};  // room for put_number's sixteen bytes
 };
 FileDateText last_date;
 
@@ -264,7 +274,7 @@ char* put_file_date(char* p, uint16_t packed) {
     }
     // All sixteen bytes, a copy of fixed size: the entry has room beyond
     // its first line, and what follows the date is written over them.
-    std::memcpy(p, c.text, sizeof c.text);
+    std::memcpy(p, c.text, 16);
     return p + c.length;
 }
 
